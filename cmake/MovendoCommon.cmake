@@ -1,0 +1,64 @@
+# Flags every target of the project shares.
+add_library(movendo_common INTERFACE)
+target_compile_features(movendo_common INTERFACE cxx_std_20)
+target_compile_options(movendo_common INTERFACE
+  -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+target_compile_definitions(movendo_common INTERFACE
+  QT_NO_CAST_FROM_BYTEARRAY
+  QT_DISABLE_DEPRECATED_BEFORE=0x060000
+  MOVENDO_VERSION_TEXT="Movendo 4.0")
+
+# movendo_glob(<var> <dir>): the sources of one folder (not recursive).
+function(movendo_glob var dir)
+  file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  set(${var} ${_src} PARENT_SCOPE)
+endfunction()
+
+# movendo_add_test(<name> DIRS <dir>... LIBS <lib>... [GUI])
+# One test program per folder of tests; each TEST() is a ctest case.
+# GUI tests run on Qt's offscreen platform (set by the shared test main).
+function(movendo_add_test name)
+  cmake_parse_arguments(T "GUI" "" "DIRS;LIBS" ${ARGN})
+  set(_src)
+  foreach(_d ${T_DIRS})
+    file(GLOB _s CONFIGURE_DEPENDS ${_d}/*.cpp ${_d}/*.h)
+    list(APPEND _src ${_s})
+  endforeach()
+  if(NOT _src)
+    return()
+  endif()
+  add_executable(${name} ${_src})
+  if(T_GUI)
+    target_link_libraries(${name} PRIVATE testsupport_gui)
+  else()
+    target_link_libraries(${name} PRIVATE testsupport)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} movendo_common)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=de_DE.UTF-8;SDL_AUDIODRIVER=dummy"
+               TIMEOUT 120)
+endfunction()
+
+# movendo_library(<name> DIRS <dir>... [PUBLIC_LIBS <lib>...] [PRIVATE_LIBS <lib>...])
+# A static library of the given folders' sources (an empty interface
+# library while a folder holds nothing yet), with the folder and src/ on the
+# include path.
+function(movendo_library name)
+  cmake_parse_arguments(L "" "" "DIRS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  set(_src)
+  foreach(_d ${L_DIRS})
+    file(GLOB _s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${_d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${_d}/*.h)
+    list(APPEND _src ${_s})
+  endforeach()
+  list(FILTER _src INCLUDE REGEX "\\.cpp$")
+  if(_src)
+    add_library(${name} STATIC ${_src})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS} movendo_common)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${L_PUBLIC_LIBS})
+  endif()
+endfunction()

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that Movendo's build, tests and program need.
+# Idempotent: installs only what is missing, runs "apt-get update" at most once.
+#   scripts/install-deps.sh              build, tests, program
+#   scripts/install-deps.sh --data-tools also the tools that regenerate data/
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  build-essential cmake ninja-build pkg-config
+  # Qt 6.4
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-translations-l10n libgl-dev
+  # sound, encryption, idle time
+  libsdl2-dev libsdl2-mixer-dev libmpg123-dev libssl-dev libx11-dev libxss-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+)
+DATA_TOOLS=(espeak-ng sox libsox-fmt-mp3 lame imagemagick)
+
+if [[ "${1:-}" == "--data-tools" ]]; then
+  PACKAGES+=("${DATA_TOOLS[@]}")
+fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+  exit 0
+fi
+
+SUDO=""
+if [[ $(id -u) -ne 0 ]]; then
+  SUDO="sudo"
+fi
+
+echo "install-deps: installing ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

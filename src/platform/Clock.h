@@ -1,0 +1,21 @@
+#pragma once
+// The current date and time, injected so tests can set it without waiting.
+
+#include "DateTime.h"
+
+class IClock {
+public:
+    virtual ~IClock() = default;
+    virtual TDateTime Now() const = 0;
+    TDateTime Time() const { return DT::TimePart(Now()); }
+    TDateTime Date() const { return DT::DatePart(Now()); }
+};
+
+class TSystemClock final : public IClock {
+public:
+    TDateTime Now() const override;
+};
+
+// The clock the program uses; tests install their own with SetClock.
+IClock& Clock();
+void SetClock(IClock* clock); // nullptr restores the system clock

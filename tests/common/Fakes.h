@@ -1,0 +1,72 @@
+#pragma once
+// Fakes of the platform interfaces for tests. Each installs itself while it
+// lives and restores the default when destroyed.
+
+#include "Clock.h"
+#include "MessageBoxes.h"
+#include "idle/IdleTime.h"
+
+#include <QStringList>
+
+#include <deque>
+
+// Records every message box and answers from a queue (then as if closed).
+class TFakeMessageBoxes final : public IMessageBoxes {
+public:
+    struct TShown {
+        QString Text;
+        TMsgDlgType Type;
+        TMsgDlgButtons Buttons;
+    };
+    TFakeMessageBoxes() { SetMsgBoxes(this); }
+    ~TFakeMessageBoxes() override { SetMsgBoxes(nullptr); }
+
+    int MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons, const QString&, TMsgDlgBtn) override
+    {
+        Shown.push_back({ Text, Type, Buttons });
+        if (Answers.empty())
+            return MsgDlgCloseResult(Buttons);
+        const int a = Answers.front();
+        Answers.pop_front();
+        return a;
+    }
+    void Beep() override { ++Beeps; }
+
+    QStringList Texts() const
+    {
+        QStringList l;
+        for (const auto& s : Shown)
+            l << s.Text;
+        return l;
+    }
+
+    std::deque<int> Answers;
+    std::vector<TShown> Shown;
+    int Beeps = 0;
+};
+
+class TFakeClock final : public IClock {
+public:
+    explicit TFakeClock(TDateTime now = 0)
+        : FNow(now)
+    {
+        SetClock(this);
+    }
+    ~TFakeClock() override { SetClock(nullptr); }
+    TDateTime Now() const override { return FNow; }
+    void Set(TDateTime now) { FNow = now; }
+    void Set(const QDateTime& now) { FNow = DT::FromQDateTime(now); }
+    void AdvanceSeconds(double s) { FNow += s * DT::OneSecond; }
+
+private:
+    TDateTime FNow;
+};
+
+class TFakeIdleTime final : public IIdleTime {
+public:
+    TFakeIdleTime() { SetIdleTime(this); }
+    ~TFakeIdleTime() override { SetIdleTime(nullptr); }
+    qint64 IdleMSecs() override { return Idle; }
+    QString Name() const override { return QStringLiteral("fake"); }
+    qint64 Idle = 0;
+};
