@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "CustomIniFile.h"
+#include "LXUtilIni.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -120,7 +121,7 @@ QString TMvdTimeList::ToString(const QString& TimeFormat, const QString& Sep) co
 {
     QStringList parts;
     for (const auto& item : FItems)
-        parts << FormatDateTimeLX(TimeFormat, item->Time());
+        parts << FormatDateTimeIni(TimeFormat, item->Time());
     return parts.join(Sep);
 }
 
@@ -231,60 +232,6 @@ TDateTime StrToDateFormatFast(const QString& s, const QString& Format, int Centu
     if (!DT::TryEncodeDate(year, month, day, date) || !DT::TryEncodeTime(hour, minute, second, msec, time))
         return Default;
     return date + time;
-}
-
-QString FormatDateTimeLX(const QString& Format, TDateTime Value)
-{
-    const QDate d = DT::ToQDate(Value);
-    int hour, minute, second, msec;
-    DT::DecodeTime(Value, hour, minute, second, msec);
-
-    auto pad = [](int v, int width) { return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')); };
-
-    QString out;
-    int i = 0;
-    while (i < Format.size()) {
-        const QChar c = Format.at(i);
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            const int close = Format.indexOf(c, i + 1);
-            const int stop = close < 0 ? Format.size() : close;
-            out += Format.mid(i + 1, stop - i - 1);
-            i = stop + 1;
-            continue;
-        }
-        const QChar u = c.toUpper();
-        int run = 1;
-        while (i + run < Format.size() && Format.at(i + run).toUpper() == u)
-            ++run;
-        switch (u.unicode()) {
-        case 'Y':
-            out += run <= 2 ? pad(d.year() % 100, 2) : pad(d.year(), 4);
-            break;
-        case 'M':
-            out += pad(d.month(), run >= 2 ? 2 : 1);
-            break;
-        case 'D':
-            out += pad(d.day(), run >= 2 ? 2 : 1);
-            break;
-        case 'H':
-            out += pad(hour, run >= 2 ? 2 : 1);
-            break;
-        case 'N':
-            out += pad(minute, run >= 2 ? 2 : 1);
-            break;
-        case 'S':
-            out += pad(second, run >= 2 ? 2 : 1);
-            break;
-        case 'Z':
-            out += pad(msec, run >= 3 ? 3 : 1);
-            break;
-        default:
-            out += Format.mid(i, run);
-            break;
-        }
-        i += run;
-    }
-    return out;
 }
 
 QChar TimeSeparator(const QLocale& Locale)

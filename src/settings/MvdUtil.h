@@ -70,8 +70,8 @@ public:
     // Appends a time (not executed) and returns its index.
     int Add(TDateTime Time);
 
-    // Every time formatted with TimeFormat (the pattern letters of
-    // FormatDateTimeLX, e.g. "HH:NN"), joined by Sep.
+    // Every time formatted with TimeFormat (the pattern letters of the
+    // settings files, e.g. "HH:NN"), joined by Sep.
     QString ToString(const QString& TimeFormat, const QString& Sep) const;
     // Every time in the locale's time format (for display), joined by Sep.
     QString ToString(const QLocale& Locale, QLocale::FormatType Format, const QString& Sep) const;
@@ -112,11 +112,6 @@ private:
 // added. Returns Default when the date or the time cannot be built. With a
 // time-only format the result is a time of day.
 TDateTime StrToDateFormatFast(const QString& s, const QString& Format, int Century = 2000, TDateTime Default = 0);
-
-// Formats Value with the pattern letters YYYY/YY, MM/M, DD/D, HH/H, NN/N,
-// SS/S and ZZZ/Z (either letter case); text in double or single quotes and
-// every other character are copied.
-QString FormatDateTimeLX(const QString& Format, TDateTime Value);
 
 // The character between hours and minutes in the locale's short time format
 // (":" when none can be found).
