@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -147,4 +148,21 @@ TEST_F(EditTimesDlgTest, CancelAndEscapeCloseWithoutChanges)
     EXPECT_EQ(Dlg.result(), QDialog::Rejected);
     EXPECT_EQ(Stored(), QStringLiteral("10:00"));
     EXPECT_EQ(Boxes.Beeps, 0);
+}
+
+TEST(EditTimesDlg, RunsModallyAndReturnsTheResult)
+{
+    TFakeMessageBoxes boxes;
+    TEditTimesDlg dlg(nullptr, kGerman);
+    TMvdTimeList times;
+    times.Add(DT::EncodeTime(14, 0));
+    dlg.SetTimes(times);
+    QTimer::singleShot(0, &dlg, [&dlg] {
+        auto* memo = dlg.findChild<QPlainTextEdit*>(QStringLiteral("mTimes"));
+        memo->appendPlainText(QStringLiteral("9:15"));
+        dlg.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    });
+    EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+    EXPECT_EQ(dlg.Times().ToString(MvdTimeFormat, MvdTimeSep), QStringLiteral("09:15,14:00"));
+    EXPECT_TRUE(boxes.Shown.empty());
 }
