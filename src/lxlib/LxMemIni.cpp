@@ -429,8 +429,15 @@ namespace {
 
 bool WriteFileBytes(const QString& FileName, const QByteArray& Bytes, QString& Error)
 {
-    if (QFileInfo(FileName).isDir()) {
+    const QFileInfo info(FileName);
+    if (info.isDir()) {
         Error = QStringLiteral("An Stelle der Datei liegt ein Ordner.");
+        return false;
+    }
+    // A write-protected file stays as it is, although the folder would let
+    // us replace it.
+    if (info.exists() && !info.isWritable()) {
+        Error = QStringLiteral("Keine Berechtigung, die Datei zu schreiben.");
         return false;
     }
     // The new content goes to a temporary file that replaces the old one only
