@@ -129,8 +129,8 @@ void TLxMemIniFile::LoadFile()
         if (ReadFileBytes(bytes, error) && LoadFromBytes(bytes, &error))
             return;
         Clear();
-        const int answer = MsgBoxes().MessageDlg(
-            QString::fromUtf8(kLoadError).arg(FileName()) + error, TMsgDlgType::mtError, mbRetryCancel);
+        const int answer
+            = MsgBoxes().MessageDlg(IniLoadErrorText(FileName(), error), TMsgDlgType::mtError, mbRetryCancel);
         if (answer != mrRetry)
             return;
     }
@@ -425,9 +425,7 @@ QByteArray TLxMemIniFile::ToBytes() const
     return out;
 }
 
-namespace {
-
-bool WriteFileBytes(const QString& FileName, const QByteArray& Bytes, QString& Error)
+bool WriteFileSafely(const QString& FileName, const QByteArray& Bytes, QString& Error)
 {
     const QFileInfo info(FileName);
     if (info.isDir()) {
@@ -459,7 +457,10 @@ bool WriteFileBytes(const QString& FileName, const QByteArray& Bytes, QString& E
     return true;
 }
 
-} // namespace
+QString IniLoadErrorText(const QString& FileName, const QString& Error)
+{
+    return QString::fromUtf8(kLoadError).arg(FileName) + Error;
+}
 
 bool TLxMemIniFile::SaveFile()
 {
@@ -468,7 +469,7 @@ bool TLxMemIniFile::SaveFile()
     const QByteArray bytes = ToBytes();
     for (;;) {
         QString error;
-        if (WriteFileBytes(FileName(), bytes, error))
+        if (WriteFileSafely(FileName(), bytes, error))
             return true;
         const int answer = MsgBoxes().MessageDlg(
             QString::fromUtf8(kSaveError).arg(FileName()) + error, TMsgDlgType::mtError, mbRetryCancel);

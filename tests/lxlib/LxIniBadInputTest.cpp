@@ -89,20 +89,26 @@ TEST(IniBadInput, DamagedFilesGiveTheLoadMessageAndDefaults)
     }
 }
 
-TEST(IniBadInput, LoadMessageTextIsExact)
+TEST(IniBadInput, MessageTextsAreExact)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Settings.ini");
     QDir().mkpath(path);
     TFakeMessageBoxes boxes;
-    TLxIni ini(path);
-    ini.SetSaveAtFree(false);
-    ini.ReadString("S", "a", "");
-    ASSERT_EQ(boxes.Shown.size(), 1u);
+    {
+        TLxIni ini(path);
+        ini.WriteString("S", "a", "1");
+    }
+    ASSERT_EQ(boxes.Shown.size(), 2u);
     EXPECT_EQ(boxes.Shown[0].Text,
         QString::fromUtf8("Fehler beim Lesen der Einstellungs-Datei \"%1\".\r\n\r\nACHTUNG: Wenn Sie diese Meldung "
                           "schließen oder Abbrechen wählen, werden Ihre Programm-Einstellungen auf den "
                           "*Auslieferungszustand* zurückgesetzt.\r\n\r\nAn Stelle der Datei liegt ein Ordner.")
+            .arg(path));
+    EXPECT_EQ(boxes.Shown[1].Text,
+        QString::fromUtf8("Fehler beim Speichern der Einstellungs-Datei \"%1\".\r\n\r\nACHTUNG: Wenn Sie diese "
+                          "Meldung schließen oder \"Abbrechen\" wählen, werden Ihre Programm-Einstellungen nicht "
+                          "gespeichert.\r\n\r\nAn Stelle der Datei liegt ein Ordner.")
             .arg(path));
 }
 
