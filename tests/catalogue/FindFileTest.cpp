@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace CatTest;
 
@@ -123,6 +124,10 @@ TEST(FindFile, OddNamesAreFoundAndNamesThatCannotBeOpenedAreSkipped)
     EXPECT_EQ(Find(d, QStringLiteral("*.htm")),
         (QStringList { QString::fromUtf8(" lead blank.htm"), "Neck=1.htm", QString::fromUtf8("Übung für Ärger.htm"),
             QString::fromUtf8("sub dir/ä.htm") }));
+    // Qt cannot name these to remove them.
+    ::unlink(bad.constData());
+    ::unlink((badDir + "/in.htm").constData());
+    ::rmdir(badDir.constData());
 }
 
 TEST(FindFile, UnreadableFoldersAreSkipped)
