@@ -4,11 +4,10 @@
 #include "LXUtil.h"
 #include "LXUtilIni.h"
 #include "LxIni.h"
-#include "Random.h"
+#include "LxMemIni.h"
 
-#include <QCursor>
+#include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHash>
 
 #include <utility>
@@ -17,28 +16,8 @@ namespace {
 
 const QString kSection = QString::fromUtf16(MVD_EXERCISE_SECTION);
 
-// The hourglass while a folder tree loads; the cursor returns also when the
-// load fails with an exception. Without a graphical application (tests,
-// tools) there is no cursor to change.
-class TWaitCursor {
-public:
-    TWaitCursor()
-        : FOn(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (FOn)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~TWaitCursor()
-    {
-        if (FOn)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-
-private:
-    bool FOn;
-};
+// A sidecar holds a few lines; anything beyond this is not one.
+constexpr qint64 kMaxSidecarSize = 256ll * 1024 * 1024;
 
 QString FoldKey(const QString& Path) { return Path.toCaseFolded(); }
 
@@ -109,14 +88,20 @@ bool TExercise::LoadFromFile(const QString& FileName, const QString& DefaultCate
     FText.clear();
     FTimer = false;
     FFullScreen = false;
-    // A sidecar that cannot be read gives the defaults without a message: it
-    // belongs to the user's pictures, not to the program's settings.
-    const QFileInfo fi(FileName);
-    if (FileName.isEmpty() || !fi.isFile() || !fi.isReadable())
+    if (FileName.isEmpty())
         return false;
 
-    TLxIni ini(FileName);
-    ini.SetSaveAtFree(false);
+    // A sidecar lies among the user's pictures: one that cannot be read, or
+    // that is no text file at all, gives the defaults without a message (the
+    // settings file's "Fehler beim Lesen" box speaks of the program's own
+    // settings and would come once per broken file). Otherwise it is read as
+    // every settings file is (UTF-16 with its mark, else the 8-bit code page).
+    QFile file(FileName);
+    if (!QFileInfo(file).isFile() || file.size() > kMaxSidecarSize || !file.open(QIODevice::ReadOnly))
+        return false;
+    TLxMemIniFile ini(QString(), TLxIniEncoding::ieUtf16LE);
+    if (!ini.LoadFromBytes(file.readAll()))
+        return false;
     FCaption = ini.ReadString(kSection, QStringLiteral("Title"), QString());
     FCategory = ini.ReadString(kSection, QStringLiteral("Category"), DefaultCategory);
     FText = ini.ReadString(kSection, QStringLiteral("Text"), QString());
@@ -176,7 +161,7 @@ int TExerciseList::IndexOfID(const QString& ID) const
     return -1;
 }
 
-void TExerciseList::OrderAdd(const QString& ID) { FOrder.insert(Random(int(FOrder.size()) + 1), ID); }
+void TExerciseList::OrderAdd(const QString& ID) { FOrder.insert(RandomRange(0, int(FOrder.size())), ID); }
 
 void TExerciseList::OrderRemove(const QString& ID)
 {
@@ -200,7 +185,7 @@ int TExerciseList::GetNextExerciseIndex()
                 continue;
             FOrder.append(e->ID());
             const qsizetype last = FOrder.size() - 1;
-            const qsizetype j = Random(int(last) + 1);
+            const qsizetype j = RandomRange(0, int(last));
             if (j != last)
                 FOrder.swapItemsAt(j, last);
         }
@@ -223,7 +208,8 @@ void TExerciseList::LoadFromDir(const QString& Dir, const QString& Extensions, c
 {
     if (Dir.isEmpty() || !QFileInfo(Dir).isDir())
         return;
-    TWaitCursor wait;
+    // The hourglass until the end, also when the load fails.
+    TBusyCursorGuard busy;
 
     FOrder.clear();
     TLxIni settings(IniName);
@@ -293,7 +279,7 @@ void TExerciseList::LoadFromDir(const QString& Dir, const QString& Extensions, c
         e->SetInstructionsSoundFileName(index.Spelling(ChangeFileExtLX(sidecar, QStringLiteral(".mp3"))));
         if (ExerciseType == etFitnessTip) {
             // Each tip shows one of three pages, drawn once per load.
-            const int TipCharacterNo = Random(3) + 1;
+            const int TipCharacterNo = RandomRange(1, 3);
             e->SetFileName(
                 index.Spelling(ConcatPath(FolderOf(sidecar), QStringLiteral("30%1.htm").arg(TipCharacterNo), false)));
         }

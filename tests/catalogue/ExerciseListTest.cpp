@@ -1,32 +1,12 @@
 #include "ExerciseObj.h"
+#include "LXUtil.h"
 #include "LxMemIni.h"
-#include "Random.h"
 
 #include <QSet>
 
 #include <gtest/gtest.h>
 
-#include <deque>
-
 namespace {
-
-// Answers from a script and records the ranges asked for.
-class TScriptedRandom final : public IRandom {
-public:
-    TScriptedRandom() { SetRandom(this); }
-    ~TScriptedRandom() override { SetRandom(nullptr); }
-    int Random(int Range) override
-    {
-        Ranges.push_back(Range);
-        if (Answers.empty())
-            return 0;
-        const int a = Answers.front();
-        Answers.pop_front();
-        return a;
-    }
-    std::deque<int> Answers;
-    std::vector<int> Ranges;
-};
 
 void AddEntry(TExerciseList& List, const QString& ID, bool Active = true)
 {
@@ -42,7 +22,7 @@ void AddEntry(TExerciseList& List, const QString& ID, bool Active = true)
 TEST(ExerciseList, EveryActiveEntryComesOnceBeforeANewCycle)
 {
     for (quint32 seed : { 1u, 2u, 3u, 42u, 4711u }) {
-        RandSeed(seed);
+        SetLxRandomSeed(seed);
         TExerciseList list;
         AddEntry(list, "/d/A");
         AddEntry(list, "/d/Off", false);
@@ -61,7 +41,7 @@ TEST(ExerciseList, EveryActiveEntryComesOnceBeforeANewCycle)
 
 TEST(ExerciseList, NewCyclesAreUniformlyShuffled)
 {
-    RandSeed(7);
+    SetLxRandomSeed(7);
     TExerciseList list;
     AddEntry(list, "A");
     AddEntry(list, "B");
@@ -106,15 +86,21 @@ TEST(ExerciseList, QueueEndIsTakenWithoutCheckingAndStaleIDsAreConsumed)
 
 TEST(ExerciseList, OrderAddPicksAmongAllPlacesAndOrderRemoveTakesTheFirst)
 {
-    TScriptedRandom rnd;
+    // A new ID lands at each of the count + 1 places about equally often,
+    // and the others keep their order.
+    SetLxRandomSeed(11);
     TExerciseList list;
-    list.SetOrder({ "a", "b", "c" });
-    rnd.Answers = { 3, 0, 2 };
-    list.OrderAdd("x");
-    list.OrderAdd("y");
-    list.OrderAdd("z");
-    EXPECT_EQ(rnd.Ranges, (std::vector<int> { 4, 5, 6 }));
-    EXPECT_EQ(list.Order(), (QStringList { "y", "a", "z", "b", "c", "x" }));
+    int places[4] = {};
+    for (int i = 0; i < 4000; ++i) {
+        list.SetOrder({ "a", "b", "c" });
+        list.OrderAdd("x");
+        ASSERT_EQ(list.Order().size(), 4);
+        ++places[list.Order().indexOf("x")];
+        list.Order().removeAll("x");
+        ASSERT_EQ(list.Order(), (QStringList { "a", "b", "c" }));
+    }
+    for (int p : places)
+        EXPECT_NEAR(p, 1000, 150);
 
     list.SetOrder({ "a", "B", "b", "c" });
     list.OrderRemove("b");
@@ -190,7 +176,7 @@ TEST(ExerciseList, AssignAndAddCopyTheFiveFieldsOnly)
 
 TEST(ExerciseList, SaveActiveToIniRewritesTheSectionAndTheQueue)
 {
-    TLxMemIniFile ini { QString() };
+    TLxMemIniFile ini(QString(), TLxIniEncoding::ieUtf16LE);
     ini.WriteString("ActivePause", "/old/Gone", "1");
     ini.WriteString("ActivePause.Order", "count", "5");
     ini.WriteString("ActivePause.Order", "4", "/old/Gone");

@@ -1,9 +1,9 @@
 #include "CatalogueTestUtil.h"
 #include "ExerciseObj.h"
 #include "Fakes.h"
+#include "LXUtil.h"
 #include "LXUtilIni.h"
 #include "LxIni.h"
-#include "Random.h"
 #include "TestUtil.h"
 
 #include <QDir>
@@ -187,7 +187,7 @@ TEST_F(LoadFromDir, FitnessTipSidecarsShowOneOfThreePages)
     Put(tips + "/Empty.ini", "");
     QSet<QString> pages;
     for (quint32 seed = 1; seed <= 30; ++seed) {
-        RandSeed(seed);
+        SetLxRandomSeed(seed);
         List.Clear();
         List.LoadFromDir(tips, "*.ini", "Movendo", IniName, "FitnessTip", etFitnessTip, false);
         ASSERT_EQ(List.Count(), 2);
