@@ -1,0 +1,498 @@
+#include "Scheduler.h"
+
+#include "Clock.h"
+#include "LXUtil.h"
+#include "MessageBoxes.h"
+#include "SettingsObj.h"
+#include "idle/IdleTime.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Runs a function when the scope ends, also when an exception passes.
+template <class F> class TFinally {
+public:
+    explicit TFinally(F Func)
+        : FFunc(std::move(Func))
+    {
+    }
+    ~TFinally() { FFunc(); }
+    TFinally(const TFinally&) = delete;
+    TFinally& operator=(const TFinally&) = delete;
+
+private:
+    F FFunc;
+};
+
+// Captions of the two timed pages, named in the error of the pause action.
+const QString CaptionActivePause = QStringLiteral("Aktivpause");
+const QString CaptionEyeRelaxing = QStringLiteral("Augenrelaxing");
+
+constexpr int OneSecondMs = 1000;
+constexpr int FiveMinutesMs = 300000;
+constexpr int DefaultWaitMinutes = 5;
+
+bool AnyActive(const TExerciseList& List)
+{
+    return std::any_of(List.begin(), List.end(), [](const auto& Item) { return Item->Active(); });
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Display
+
+TCountdownDisplay TCountdownDisplay::Of(TCountdownState State, const QString& RunningText)
+{
+    TCountdownDisplay d;
+    d.State = State;
+    switch (State) {
+    case csInitial:
+        d.Text = QStringLiteral("0");
+        d.ActionCaption = QStringLiteral("Weiter");
+        d.ActionImage = piPause;
+        d.ActionEnabled = true;
+        break;
+    case csRunning:
+        d.Text = RunningText;
+        d.ActionCaption = QStringLiteral("Pause");
+        d.ActionImage = piPause;
+        d.ActionEnabled = true;
+        break;
+    case csPaused:
+        d.Text = CountdownPaused;
+        d.MarkerVisible = true;
+        d.MarkerColor = Qt::yellow;
+        d.ActionCaption = QStringLiteral("Weiter");
+        d.ActionImage = piPlay;
+        d.ActionEnabled = true;
+        break;
+    case csOff:
+        d.Text = CountdownOff;
+        d.MarkerVisible = true;
+        d.MarkerColor = Qt::red;
+        d.ActionCaption = QStringLiteral("Aus");
+        d.ActionImage = piPause;
+        d.ActionEnabled = false;
+        break;
+    }
+    return d;
+}
+
+QString FormatCountdown(int Seconds)
+{
+    // As a time of day: a negative count shows its amount, whole days drop out.
+    const int s = std::abs(Seconds) % 86400;
+    const int h = s / 3600, n = s / 60 % 60, sec = s % 60;
+    const QChar text[8] = { QChar('0' + h / 10), QChar('0' + h % 10), QChar(':'), QChar('0' + n / 10),
+        QChar('0' + n % 10), QChar(':'), QChar('0' + sec / 10), QChar('0' + sec % 10) };
+    return QString(text, 8);
+}
+
+// ---------------------------------------------------------------------------
+
+TScheduler::TScheduler(ISchedulerHost& Host, TSettings& Settings, const TSchedulerLists& Lists, QObject* Parent)
+    : QObject(Parent)
+    , FHost(Host)
+    , FSettings(Settings)
+    , FLists(Lists)
+    , FTimer(new QTimer(this))
+    , FTimerFixedAndPossible(new QTimer(this))
+    , FTimerPostponed(new QTimer(this))
+{
+    setObjectName(QStringLiteral("Scheduler"));
+    FTimer->setObjectName(QStringLiteral("Timer"));
+    FTimer->setInterval(OneSecondMs);
+    connect(FTimer, &QTimer::timeout, this, &TScheduler::TimerTimer);
+    FTimerFixedAndPossible->setObjectName(QStringLiteral("TimerFixedAndPossible"));
+    FTimerFixedAndPossible->setInterval(FiveMinutesMs);
+    connect(FTimerFixedAndPossible, &QTimer::timeout, this, &TScheduler::TimerFixedAndPossibleTimer);
+    FTimerPostponed->setObjectName(QStringLiteral("TimerPostponed"));
+    FTimerPostponed->setSingleShot(true);
+    connect(FTimerPostponed, &QTimer::timeout, this, &TScheduler::TimerPostponedTimer);
+}
+
+TScheduler::~TScheduler() = default;
+
+// ---------------------------------------------------------------------------
+// Starting and stopping
+
+void TScheduler::StartTimer(bool Start)
+{
+    if (FHost.StartUp())
+        return;
+    if (Start) {
+        if (!IsRunning && HasExercises() && FHost.StartType() == stTimer) {
+            IsRunning = true;
+            FState = csRunning;
+            FHost.ShowCountdownDisplay(TCountdownDisplay::Of(csRunning, TimeToGoStr));
+            if (!FIdleNoticeShown && !IdleTime().Measures()) {
+                FIdleNoticeShown = true;
+                FHost.ShowNotice(NoIdleTimeText());
+            }
+            FTimer->start();
+            TimerTimer(); // the first second counts at once
+        }
+    } else if (IsRunning) {
+        IsRunning = false;
+        FTimer->stop();
+    }
+    if (!IsRunning)
+        ShowStoppedState();
+}
+
+void TScheduler::ShowStoppedState()
+{
+    FState = FHost.StartType() == stTimer ? csPaused : csOff;
+    const TCountdownDisplay d = TCountdownDisplay::Of(FState);
+    TimeToGoStr = d.Text;
+    FHost.ShowCountdownDisplay(d);
+}
+
+void TScheduler::StartTimerIfPossible()
+{
+    StartTimer(FHost.StartType() == stTimer && FSettings.RunExercisesPossible(true));
+}
+
+void TScheduler::StartTimerFixedAndPossible()
+{
+    if (FHost.StartUp())
+        return;
+    FTimerFixedAndPossible->stop();
+    const TStartType type = FHost.StartType();
+    if ((type == stTimer && FSettings.UseExercisesPossibleFromTo())
+        || (type == stFixedTimes && !FSettings.StartFixedTimes().IsEmpty()))
+        FTimerFixedAndPossible->start();
+}
+
+void TScheduler::StartTypeChanged()
+{
+    if (FHost.StartType() != stFixedTimes)
+        CancelPostponed();
+    StartTimerIfPossible();
+    StartTimerFixedAndPossible();
+}
+
+void TScheduler::ResetSecondsToGo() { SecondsToGo = FHost.ExerciseIntervall() * 60; }
+
+bool TScheduler::HasTimedActivePauses() const { return AnyActive(FLists.ActivePause); }
+
+bool TScheduler::HasTimedEyeRelaxings() const { return AnyActive(FLists.EyeRelaxing); }
+
+// ---------------------------------------------------------------------------
+// The timers
+
+void TScheduler::Tick()
+{
+    if (SecondsIdle() <= qint64(FHost.IdleTimeLimit()) * 60) {
+        --SecondsToGo;
+        TimeToGoStr = FormatCountdown(SecondsToGo);
+    } else {
+        TimeToGoStr = CountdownInactive;
+    }
+    FHost.ShowCountdownText(TimeToGoStr);
+}
+
+void TScheduler::TimerTimer()
+{
+    // While a scheduled offer is on screen the tick waits for it (the pause
+    // action may have started the countdown again meanwhile).
+    if (!IsRunning || FOfferOpen)
+        return;
+    Tick();
+    if (SecondsToGo > 0)
+        return;
+
+    FTimer->stop();
+    TFinally restart([this] { FTimer->start(); });
+    // A list that yields nothing leaves the countdown at zero: the next
+    // choice follows at once (the stale entry has left the queue).
+    do {
+        PlayNextExercise();
+        if (!HasExercises() || !IsRunning)
+            break;
+        Tick();
+    } while (SecondsToGo <= 0);
+}
+
+void TScheduler::TimerFixedAndPossibleTimer()
+{
+    if (FSettings.RunExercisesPossible(true)) {
+        switch (FHost.StartType()) {
+        case stTimer:
+            if (!IsRunning)
+                StartTimer(true);
+            break;
+        case stFixedTimes:
+            if (FSettings.StartFixedTimes().MustPlayExerciseNow(TimerFixedAndPossibleIntervalTime))
+                PlayNextExercise();
+            break;
+        case stManually:
+            break;
+        }
+    } else if (IsRunning) {
+        StartTimer(false);
+    }
+}
+
+void TScheduler::TimerPostponedTimer()
+{
+    FTimerPostponed->stop();
+    if (FPostponedUntil <= 0)
+        return;
+    const TDateTime now = Clock().Now();
+    if (now < FPostponedUntil) {
+        // Woken early (the clock was changed): sleep the rest.
+        const qint64 ms = qint64(std::ceil((FPostponedUntil - now) / DT::OneMillisecond));
+        FTimerPostponed->start(int(std::min<qint64>(ms, 24 * 3600 * 1000)));
+        return;
+    }
+    FPostponedUntil = 0;
+    if (FHost.StartType() == stFixedTimes && FSettings.RunExercisesPossible(true))
+        PlayNextExercise();
+}
+
+void TScheduler::ArmPostponed(int WaitMinutes)
+{
+    FPostponedUntil = Clock().Now() + WaitMinutes * DT::OneMinute;
+    if (FHoldCount > 0)
+        FPostponedWasRunning = true; // the hold's end starts it
+    else
+        FTimerPostponed->start(WaitMinutes * 60 * 1000);
+}
+
+void TScheduler::CancelPostponed()
+{
+    FPostponedUntil = 0;
+    FPostponedWasRunning = false;
+    FTimerPostponed->stop();
+}
+
+// ---------------------------------------------------------------------------
+// Choosing and showing
+
+bool TScheduler::PlayNextExercise()
+{
+    const bool wasOpen = FOfferOpen;
+    FOfferOpen = true;
+    TFinally done([this, wasOpen] { FOfferOpen = wasOpen; });
+
+    if (HasTimedEyeRelaxings() && (ActivePauseCount >= FHost.EyeRelaxingAfter() || !HasTimedActivePauses())) {
+        if (!ShowPrompter(false))
+            return false; // the eye relaxing stays due
+        ActivePauseCount = 0;
+        return PlayNextExercise(FLists.EyeRelaxing);
+    }
+    if (!HasTimedActivePauses())
+        return false;
+    if (!ShowPrompter(true))
+        return false;
+    ++ActivePauseCount;
+    return PlayNextExercise(FLists.ActivePause);
+}
+
+bool TScheduler::PlayNextExercise(TExerciseList& ExerciseList)
+{
+    TExercise* exercise = GetNextExercise(ExerciseList);
+    if (!exercise)
+        return false;
+    ShowExercise(*exercise);
+    if (exercise->ExerciseType() != etVitalizer)
+        ResetSecondsToGo();
+    return true;
+}
+
+TExercise* TScheduler::GetNextExercise(TExerciseList& ExerciseList)
+{
+    const int index = ExerciseList.GetNextExerciseIndex();
+    if (index < 0)
+        return nullptr;
+    FHost.SetSettingsChanged();
+    return ExerciseList.Items(index);
+}
+
+bool TScheduler::ShowPrompter(bool ActivePause)
+{
+    FHost.PlayPrompterSound(FHost.PrompterSoundIndex() + 1);
+    int waitMinutes = DefaultWaitMinutes;
+    const bool accepted = FHost.ExecutePrompter(ActivePause, waitMinutes);
+    if (!accepted) {
+        SecondsToGo = waitMinutes * 60;
+        // Without the countdown the offer comes back by the wake-up timer.
+        if (FHost.StartType() == stFixedTimes)
+            ArmPostponed(waitMinutes);
+    }
+    return accepted;
+}
+
+void TScheduler::ShowExercise(TExercise& Exercise)
+{
+    TExerciseList& soundSource = Exercise.ExerciseType() == etVitalizer ? FLists.VitalizerSound : FLists.ExerciseSound;
+    FHost.ProcessMessages();
+    FHost.ExecuteExercise(
+        Exercise, soundSource, [this](QObject* Sender, TExerciseType ExerciseType, TExercise*& AExercise) {
+            EvGetNextExercise(Sender, ExerciseType, AExercise);
+        });
+}
+
+void TScheduler::EvGetNextExercise(QObject* Sender, TExerciseType ExerciseType, TExercise*& AExercise)
+{
+    TExerciseList* list = nullptr;
+    switch (ExerciseType) {
+    case etActivePause:
+        list = &FLists.ActivePause;
+        break;
+    case etEyeRelaxing:
+        list = &FLists.EyeRelaxing;
+        break;
+    case etFitnessTip:
+        list = &FLists.FitnessTip;
+        break;
+    default:
+        return;
+    }
+    AExercise = GetNextExercise(*list);
+}
+
+// ---------------------------------------------------------------------------
+// The user's actions
+
+void TScheduler::SelectionChanged()
+{
+    if (!HasExercises())
+        StartTimer(false);
+}
+
+bool TScheduler::ManualStartAllowed() const
+{
+    return FSettings.AllowOwnExercisesPossibleFromTo() || FSettings.RunExercisesPossible(false);
+}
+
+void TScheduler::PlaySelected(TExercise* Selected, bool IsVitalizer)
+{
+    if (!Selected || !ManualStartAllowed())
+        return;
+    PauseTimersInternBegin();
+    TFinally release([this] { PauseTimersInternEnd(); });
+    ShowExercise(*Selected);
+    if (!IsVitalizer)
+        ResetSecondsToGo();
+}
+
+void TScheduler::StartSelected(TExerciseType Kind, TExercise* Selected)
+{
+    if (Kind == etVitalizer) {
+        PlaySelected(Selected, true);
+        return;
+    }
+    if (FSettings.AllowExercisesStartManually())
+        PlaySelected(Selected, false);
+}
+
+TExerciseList* TScheduler::ListOfKind(TExerciseType Kind) const
+{
+    switch (Kind) {
+    case etActivePause:
+        return &FLists.ActivePause;
+    case etEyeRelaxing:
+        return &FLists.EyeRelaxing;
+    case etVitalizer:
+        return &FLists.Vitalizer;
+    default:
+        return nullptr;
+    }
+}
+
+void TScheduler::StartRandom(TExerciseType Kind)
+{
+    TExerciseList* list = ListOfKind(Kind);
+    if (!list)
+        return;
+    if (Kind != etVitalizer && !FSettings.AllowExercisesStartManually())
+        return;
+    if (!ManualStartAllowed())
+        return;
+    PauseTimersInternBegin();
+    TFinally release([this] { PauseTimersInternEnd(); });
+    if (!PlayNextExercise(*list))
+        MsgBoxes().MessageDlg(NoExercisesText(Kind), TMsgDlgType::mtError, mbOK);
+}
+
+bool TScheduler::PauseIntern()
+{
+    // A tick that is handling a due exercise has stopped the timer; a hold
+    // inside it must not start the timer again at its end.
+    const bool ticking = IsRunning && FTimer->isActive();
+    FTimer->stop();
+    return ticking;
+}
+
+void TScheduler::PauseTimersInternBegin()
+{
+    if (FHoldCount++ > 0)
+        return;
+    TimerWasRunning = PauseIntern();
+    TimerFixedAndPossibleWasRunning = FTimerFixedAndPossible->isActive();
+    FTimerFixedAndPossible->stop();
+    FPostponedWasRunning = FTimerPostponed->isActive();
+    FTimerPostponed->stop();
+}
+
+void TScheduler::PauseTimersInternEnd()
+{
+    if (FHoldCount == 0 || --FHoldCount > 0)
+        return;
+    if (TimerWasRunning)
+        FTimer->start();
+    if (TimerFixedAndPossibleWasRunning)
+        FTimerFixedAndPossible->start();
+    if (FPostponedWasRunning && FPostponedUntil > 0) {
+        FPostponedWasRunning = false;
+        const qint64 ms = qint64(std::ceil((FPostponedUntil - Clock().Now()) / DT::OneMillisecond));
+        FTimerPostponed->start(int(std::clamp<qint64>(ms, 0, 24 * 3600 * 1000)));
+    }
+}
+
+void TScheduler::acTogglePauseExecute()
+{
+    if (!HasExercises()) {
+        MsgBoxes().MessageDlg(NoTimedExercisesText(), TMsgDlgType::mtError, mbOK);
+        return;
+    }
+    if (IsRunning || FSettings.RunExercisesPossible(false))
+        StartTimer(!IsRunning);
+}
+
+// ---------------------------------------------------------------------------
+// Texts
+
+QString TScheduler::NoTimedExercisesText()
+{
+    return QStringLiteral("Es sind keine Übungen für den zeitgesteuerten Start ausgewählt.\r\n\r\nMarkieren Sie bitte "
+                          "mindestens eine Übung auf dem Register \"")
+        + CaptionActivePause + QStringLiteral("\" oder \"") + CaptionEyeRelaxing + QStringLiteral("\"");
+}
+
+QString TScheduler::NoExercisesText(TExerciseType Kind)
+{
+    switch (Kind) {
+    case etActivePause:
+        return QStringLiteral("Es sind keine Aktivpausen vorhanden.");
+    case etEyeRelaxing:
+        return QStringLiteral("Es sind keine Augenrelaxings vorhanden.");
+    case etVitalizer:
+        return QStringLiteral("Es sind keine Vitalizer vorhanden.");
+    default:
+        return QString();
+    }
+}
+
+QString TScheduler::NoIdleTimeText()
+{
+    return QStringLiteral("Auf diesem Desktop kann Movendo nicht erkennen, ob Sie am PC arbeiten. Der Timer läuft "
+                          "deshalb auch weiter, wenn Sie eine Pause machen.");
+}

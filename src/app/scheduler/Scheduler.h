@@ -1,0 +1,205 @@
+#pragma once
+// The exercise scheduler: when an exercise is due, which one comes, the
+// countdown and its display, the pause action, the manual starts and the
+// holds around other windows.
+//
+// It owns its timers and decides everything itself; the main window is its
+// host and lends it the controls' values, the prompter, the player and the
+// display (ISchedulerHost). Tests drive it with a fake host, the fake clock
+// and the fake idle source, calling the timer handlers directly.
+
+#include "DateTime.h"
+#include "ExerciseObj.h"
+#include "StartType.h"
+
+#include <QObject>
+#include <QString>
+
+class QTimer;
+class TSettings;
+
+// The three states of the countdown as the user sees it (csInitial: the
+// window's text "0" before the countdown was first started or stopped).
+enum TCountdownState { csInitial, csRunning, csPaused, csOff };
+
+// Images of the pause action in the main window's image list.
+enum TPauseImage { piPause = 0, piPlay = 1 };
+
+// What the countdown box and the pause action show in a state.
+struct TCountdownDisplay {
+    TCountdownState State = csInitial;
+    QString Text; // the label and the notification icon's hint
+    bool MarkerVisible = false; // the shape behind the label
+    Qt::GlobalColor MarkerColor = Qt::yellow;
+    QString ActionCaption;
+    TPauseImage ActionImage = piPause;
+    bool ActionEnabled = false;
+
+    // The display of a state; Text is the countdown text while running.
+    static TCountdownDisplay Of(TCountdownState State, const QString& RunningText = QString());
+    bool operator==(const TCountdownDisplay&) const = default;
+};
+
+// Texts of the countdown.
+inline const QString CountdownInactive = QStringLiteral("inaktiv");
+inline const QString CountdownPaused = QStringLiteral("Timer pausiert!");
+inline const QString CountdownOff = QStringLiteral("Timer ist aus!");
+
+// Seconds as "HH:NN:SS" (a time of day: whole days drop out).
+QString FormatCountdown(int Seconds);
+
+// What the scheduler needs from the main window.
+class ISchedulerHost {
+public:
+    virtual ~ISchedulerHost() = default;
+
+    // True while the main window is being created: nothing starts.
+    virtual bool StartUp() const = 0;
+    virtual TStartType StartType() const = 0;
+    // The controls' values at the moment of use.
+    virtual int ExerciseIntervall() const = 0; // minutes
+    virtual int IdleTimeLimit() const = 0; // minutes
+    virtual int EyeRelaxingAfter() const = 0; // active pauses before an eye relaxing
+    virtual int PrompterSoundIndex() const = 0; // item index of the sound choice
+
+    // The preferences (the order queues among them) have changed.
+    virtual void SetSettingsChanged() = 0;
+
+    // One second of the countdown: only the label's text changes.
+    virtual void ShowCountdownText(const QString& Text) = 0;
+    // The countdown changed state: label, marker and pause action.
+    virtual void ShowCountdownDisplay(const TCountdownDisplay& Display) = 0;
+
+    virtual void PlayPrompterSound(int SoundID) = 0;
+    // Shows the prompter modally for an active pause (true) or an eye
+    // relaxing (false). True: "Jetzt"; false: WaitMinutes holds the
+    // postponement the user chose (it comes in as 5).
+    virtual bool ExecutePrompter(bool ActivePause, int& WaitMinutes) = 0;
+    // Lets the window system catch up (the prompter leaves the screen).
+    virtual void ProcessMessages() = 0;
+    // Shows the exercise in the player until the user closes it.
+    virtual void ExecuteExercise(
+        TExercise& Exercise, TExerciseList& SoundSource, const TGetExerciseEvent& OnGetNextExercise)
+        = 0;
+
+    // A notice the user should see once (no idle time on this desktop).
+    virtual void ShowNotice(const QString& Text) { }
+};
+
+// The catalogue lists the scheduler takes exercises from.
+struct TSchedulerLists {
+    TExerciseList& ActivePause;
+    TExerciseList& EyeRelaxing;
+    TExerciseList& Vitalizer;
+    TExerciseList& FitnessTip;
+    TExerciseList& VitalizerSound;
+    TExerciseList& ExerciseSound;
+};
+
+class TScheduler : public QObject {
+    Q_OBJECT
+public:
+    TScheduler(ISchedulerHost& Host, TSettings& Settings, const TSchedulerLists& Lists, QObject* Parent = nullptr);
+    ~TScheduler() override;
+
+    // State.
+    bool IsRunning = false; // the countdown runs (only in stTimer)
+    int SecondsToGo = 0;
+    QString TimeToGoStr = QStringLiteral("0");
+    int ActivePauseCount = 0; // scheduled active pauses since the last eye relaxing
+    bool TimerWasRunning = false;
+    bool TimerFixedAndPossibleWasRunning = false;
+    // The tolerance given to the fixed times: the check's period.
+    TDateTime TimerFixedAndPossibleIntervalTime = DT::EncodeTime(0, 5);
+
+    // The one-second countdown tick, the five-minute check and the wake-up
+    // of a postponed offer in fixed-times mode. All disabled at creation.
+    QTimer* Timer() const { return FTimer; }
+    QTimer* TimerFixedAndPossible() const { return FTimerFixedAndPossible; }
+    QTimer* TimerPostponed() const { return FTimerPostponed; }
+    TCountdownState CountdownState() const { return FState; }
+    // The time a postponed offer comes back in fixed-times mode (0: none).
+    TDateTime PostponedUntil() const { return FPostponedUntil; }
+    // Holds in force.
+    int HoldCount() const { return FHoldCount; }
+
+    // Starts or stops the countdown and shows the state.
+    void StartTimer(bool Start);
+    // Starts the countdown when the start type is the timer and exercises
+    // may start now; otherwise shows the stopped state.
+    void StartTimerIfPossible();
+    // Enables the five-minute check for the start type.
+    void StartTimerFixedAndPossible();
+    // The start type changed: countdown, check and postponed offer follow it.
+    void StartTypeChanged();
+
+    void TimerTimer();
+    void TimerFixedAndPossibleTimer();
+    void TimerPostponedTimer();
+
+    // SecondsToGo := interval × 60.
+    void ResetSecondsToGo();
+    // Whether exercises are selected for timed starts.
+    bool HasTimedActivePauses() const;
+    bool HasTimedEyeRelaxings() const;
+    bool HasExercises() const { return HasTimedActivePauses() || HasTimedEyeRelaxings(); }
+
+    // The scheduler's choice: prompter, then the exercise. True when one
+    // was shown.
+    bool PlayNextExercise();
+    // The next exercise of the list without the prompter.
+    bool PlayNextExercise(TExerciseList& ExerciseList);
+    TExercise* GetNextExercise(TExerciseList& ExerciseList);
+    // Asks the user; false: postponed (SecondsToGo holds the waiting time).
+    bool ShowPrompter(bool ActivePause);
+    void ShowExercise(TExercise& Exercise);
+    // The player asks for the next exercise of a kind.
+    void EvGetNextExercise(QObject* Sender, TExerciseType ExerciseType, TExercise*& AExercise);
+
+    // A check mark of the timed lists changed.
+    void SelectionChanged();
+
+    // Manual starts. Selected: the exercise of the list's selected item
+    // (nullptr when none).
+    void PlaySelected(TExercise* Selected, bool IsVitalizer);
+    // "Gewählte ... starten" of a kind (a button, a double click, Enter).
+    void StartSelected(TExerciseType Kind, TExercise* Selected);
+    // "Zufällige ... starten" and the notification icon's menu items.
+    void StartRandom(TExerciseType Kind);
+
+    // Holds the timers while another window is open; holds nest, the timers
+    // come back when the outermost ends.
+    void PauseTimersInternBegin();
+    void PauseTimersInternEnd();
+    // Stops the tick; returns whether the countdown was ticking.
+    bool PauseIntern();
+
+    // The pause action.
+    void acTogglePauseExecute();
+
+    // The error texts.
+    static QString NoTimedExercisesText();
+    static QString NoExercisesText(TExerciseType Kind);
+    static QString NoIdleTimeText();
+
+private:
+    void Tick();
+    void ShowStoppedState();
+    void ArmPostponed(int WaitMinutes);
+    void CancelPostponed();
+    TExerciseList* ListOfKind(TExerciseType Kind) const;
+    bool ManualStartAllowed() const;
+
+    ISchedulerHost& FHost;
+    TSettings& FSettings;
+    TSchedulerLists FLists;
+    QTimer* FTimer;
+    QTimer* FTimerFixedAndPossible;
+    QTimer* FTimerPostponed;
+    TCountdownState FState = csInitial;
+    int FHoldCount = 0;
+    bool FPostponedWasRunning = false;
+    TDateTime FPostponedUntil = 0;
+    bool FOfferOpen = false; // a scheduled prompter or exercise is on screen
+    bool FIdleNoticeShown = false;
+};
