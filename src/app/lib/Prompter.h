@@ -1,0 +1,66 @@
+#pragma once
+// The prompter: a small frameless window in the upper right corner of the
+// primary screen that announces a due exercise, blinks its kind and offers
+// "Jetzt" or a waiting time. It stays on top and never takes the keyboard
+// focus from the application the user is typing in.
+
+#include <QDialog>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+class TPrompterDlg : public QDialog {
+    Q_OBJECT
+public:
+    // ActivePause: the due exercise is an active pause (else an eye relaxing).
+    explicit TPrompterDlg(bool ActivePause = true, QWidget* Parent = nullptr);
+    ~TPrompterDlg() override;
+
+    // The postponement the user chose, in minutes; 5 until a waiting time
+    // is chosen.
+    int WaitMinutes() const { return FWaitMinutes; }
+    void SetWaitMinutes(int Value) { FWaitMinutes = Value; }
+
+    // The window's place on a screen: 30 pixels from its top and right edges.
+    static QPoint PlaceOn(const QRect& ScreenGeometry, const QSize& WindowSize);
+    static constexpr int ClientWidth = 301;
+    static constexpr int ClientHeight = 275;
+    static constexpr int BlinkMs = 800;
+
+    QLabel* Image1 = nullptr;
+    QLabel* lUebungTyp = nullptr;
+    QPushButton* Button1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* btnWait = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QPushButton* btnWaitHours = nullptr;
+    QMenu* popTimes = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    void btnWaitClick(QPushButton* Sender);
+    void btnWaitHoursClick();
+    void menWait1HourClick(const QString& Caption);
+    void Timer1Timer();
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+
+private:
+    void FormMouseDown(QMouseEvent* Event);
+    QPushButton* WaitButton(const QString& Caption, int Left, const char* Name);
+
+    int FWaitMinutes = 5;
+};
+
+// The kind's name as the prompter shows it.
+QString PrompterKindText(bool ActivePause);
