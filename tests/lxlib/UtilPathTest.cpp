@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "UtilPrint.h"
+
 #include <gtest/gtest.h>
 
 TEST(UtilPath, ConcatPath)
