@@ -217,6 +217,19 @@ TEST(UtilPath, AppDirAndOverride)
     EXPECT_EQ(AppDir(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
 }
 
+TEST(UtilPath, AppDirFindsTheDataFolder)
+{
+    QTemporaryDir root;
+    const QString r = root.path();
+    QDir(r).mkpath(QStringLiteral("build/bin/Data"));
+    QDir(r).mkpath(QStringLiteral("usr/bin"));
+    QDir(r).mkpath(QStringLiteral("usr/share/movendo/Data"));
+    QDir(r).mkpath(QStringLiteral("loose"));
+    EXPECT_EQ(FindAppDirFor(r + QStringLiteral("/build/bin")), r + QStringLiteral("/build/bin/"));
+    EXPECT_EQ(FindAppDirFor(r + QStringLiteral("/usr/bin")), r + QStringLiteral("/usr/share/movendo/"));
+    EXPECT_EQ(FindAppDirFor(r + QStringLiteral("/loose")), r + QStringLiteral("/loose/"));
+}
+
 TEST(UtilPath, SettingsLocations)
 {
     const QString roaming = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
