@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -34,6 +35,7 @@ bool TConvertingDecoder::SetNativeFormat(unsigned short Format, int Channels, in
     FFormat = Format;
     FChannels = Channels;
     FRate = Rate;
+    FInFrames = FOutFrames = 0;
     if (!FBuffer)
         FBuffer = std::make_unique<char[]>(NativeBufferSize);
     return true;
@@ -43,13 +45,16 @@ void TConvertingDecoder::TakeConverted()
 {
     // A file whose format changes mid-way (an MP3 of mixed rates): what the
     // old converter still holds is played before the new format.
-    SDL_AudioStreamFlush(FStream);
-    const int bytes = SDL_AudioStreamAvailable(FStream);
+    Finish();
+    FEnded = false;
+    const qint64 frames = std::min<qint64>(SDL_AudioStreamAvailable(FStream) / FrameBytes, FExpectedOut - FOutFrames);
     const int left = FCarryFrames - FCarryPos;
-    auto carry = std::make_unique<float[]>(size_t(left + bytes / FrameBytes) * SoundChannels + 1);
+    auto carry = std::make_unique<float[]>(size_t(left + std::max<qint64>(frames, 0)) * SoundChannels + 1);
     if (left > 0)
         std::memcpy(carry.get(), FCarry.get() + size_t(FCarryPos) * SoundChannels, size_t(left) * FrameBytes);
-    const int got = bytes > 0 ? SDL_AudioStreamGet(FStream, carry.get() + size_t(left) * SoundChannels, bytes) : 0;
+    const int got = frames > 0
+        ? SDL_AudioStreamGet(FStream, carry.get() + size_t(left) * SoundChannels, int(frames) * FrameBytes)
+        : 0;
     FCarry = std::move(carry);
     FCarryFrames = left + std::max(got, 0) / FrameBytes;
     FCarryPos = 0;
@@ -69,30 +74,47 @@ int TConvertingDecoder::Read(float* Out, int Frames)
         }
         if (!FStream)
             break;
-        const int avail = SDL_AudioStreamAvailable(FStream) / FrameBytes;
+        qint64 avail = SDL_AudioStreamAvailable(FStream) / FrameBytes;
+        if (FEnded)
+            avail = std::min(avail, FExpectedOut - FOutFrames); // not the padding's tail
         if (avail > 0) {
-            const int n = std::min(Frames - done, avail);
+            const int n = int(std::min<qint64>(Frames - done, avail));
             const int got = SDL_AudioStreamGet(FStream, Out + size_t(done) * SoundChannels, n * FrameBytes);
             if (got <= 0)
                 break;
             done += got / FrameBytes;
+            FOutFrames += got / FrameBytes;
             continue;
         }
         if (FEnded)
             break;
         const int r = ReadNative(FBuffer.get(), NativeBufferSize);
-        if (r <= 0 || !FStream) {
-            FEnded = true;
-            if (FStream)
-                SDL_AudioStreamFlush(FStream);
+        if (!FStream)
+            break;
+        if (r <= 0 || SDL_AudioStreamPut(FStream, FBuffer.get(), r) != 0) {
+            Finish();
             continue;
         }
-        if (SDL_AudioStreamPut(FStream, FBuffer.get(), r) != 0) {
-            FEnded = true;
-            SDL_AudioStreamFlush(FStream);
-        }
+        FInFrames += r / NativeFrameBytes();
     }
     return done;
+}
+
+int TConvertingDecoder::NativeFrameBytes() const { return FChannels * int(SDL_AUDIO_BITSIZE(FFormat) / 8); }
+
+void TConvertingDecoder::Finish()
+{
+    // The resampler holds back the last few frames until more input comes:
+    // silence pushes them out, and the file's own length cuts the silence
+    // off again.
+    FEnded = true;
+    FExpectedOut = std::llround(double(FInFrames) * SoundRate / FRate);
+    const int frame = NativeFrameBytes();
+    const int pad = NativeBufferSize / frame * frame;
+    std::memset(FBuffer.get(), FFormat == AUDIO_U8 ? 0x80 : 0, size_t(pad));
+    for (int i = 0; i < 2; ++i)
+        SDL_AudioStreamPut(FStream, FBuffer.get(), pad);
+    SDL_AudioStreamFlush(FStream);
 }
 
 bool TConvertingDecoder::Rewind()
@@ -100,6 +122,7 @@ bool TConvertingDecoder::Rewind()
     FCarry.reset();
     FCarryFrames = FCarryPos = 0;
     FEnded = false;
+    FInFrames = FOutFrames = FExpectedOut = 0;
     if (FStream)
         SDL_AudioStreamClear(FStream);
     return RewindNative();

@@ -45,6 +45,8 @@ protected:
 
 private:
     void TakeConverted(); // moves what the old stream still holds to FCarry
+    void Finish(); // the file has ended: lets the converter give out the rest
+    int NativeFrameBytes() const;
     _SDL_AudioStream* FStream = nullptr;
     unsigned short FFormat = 0;
     int FChannels = 0;
@@ -54,6 +56,9 @@ private:
     std::unique_ptr<float[]> FCarry; // converted frames left from a format change
     int FCarryFrames = 0;
     int FCarryPos = 0;
+    qint64 FInFrames = 0; // native frames given to the converter
+    qint64 FOutFrames = 0; // converted frames taken from it
+    qint64 FExpectedOut = 0; // converted frames the file makes, known at its end
 };
 
 // Decoders for tests and tools: the factory picks them by content.
