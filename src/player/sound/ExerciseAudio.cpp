@@ -31,7 +31,8 @@ void TExerciseAudio::SetPictures(const TSoundPictures& Value)
     if (Value == FPictures)
         return;
     FPictures = Value;
-    emit PicturesChanged();
+    if (!FBatch)
+        emit PicturesChanged();
 }
 
 void TExerciseAudio::Stop()
@@ -41,6 +42,16 @@ void TExerciseAudio::Stop()
 }
 
 void TExerciseAudio::DisplayExercise(TExerciseAudioKind Kind, const QString& InstructionsSoundFileName)
+{
+    const TSoundPictures before = FPictures;
+    FBatch = true;
+    RunSoundSteps(Kind, InstructionsSoundFileName);
+    FBatch = false;
+    if (FPictures != before)
+        emit PicturesChanged();
+}
+
+void TExerciseAudio::RunSoundSteps(TExerciseAudioKind Kind, const QString& InstructionsSoundFileName)
 {
     Stop();
     FKind = Kind;

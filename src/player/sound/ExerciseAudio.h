@@ -84,6 +84,7 @@ signals:
 
 private:
     void SetPictures(const TSoundPictures& Value);
+    void RunSoundSteps(TExerciseAudioKind Kind, const QString& InstructionsSoundFileName);
 
     QString FAppDir;
     TExerciseAudioSettings FSettings;
@@ -93,4 +94,5 @@ private:
     QString FInstructionsSoundFileName;
     QString FBackgroundSoundFileName;
     TSoundPictures FPictures;
+    bool FBatch = false; // while the sound steps run: one change report at their end
 };

@@ -1,5 +1,6 @@
 // The sound player on real SDL audio: the dummy driver plays in real time
 // without a sound card, the disk driver writes what it plays to a file.
+#include "ExerciseAudio.h"
 #include "LXSoundPlayer.h"
 #include "SoundEngine.h"
 #include "SoundTestUtil.h"
@@ -177,6 +178,24 @@ TEST_F(SdlSound, LoopingMp3PlaysOnUntilStop)
     ASSERT_GT(frames, size_t(0.6 * 44100));
     EXPECT_GT(ToneLevel(out, size_t(0.45 * 44100), 2205, 880), 0.3); // after several lengths
     EXPECT_LT(Peak(out, frames - 2205, 2205), 1e-4); // silent after Stop
+}
+
+TEST_F(SdlSound, ExerciseReadingShowsTheStopPictureUntilTheRecordingHasEnded)
+{
+    Env.Set("SDL_AUDIODRIVER", "dummy");
+    ASSERT_TRUE(TLXSoundPlayer::Init());
+    Mp3("Data/Audio/Bereit.mp3", 660, 0.15);
+    TExerciseAudio audio(Dir.path());
+    audio.SetSettings({ true, true, true });
+    std::vector<TSoundPictures> seen;
+    QObject::connect(&audio, &TExerciseAudio::PicturesChanged, [&] { seen.push_back(audio.Pictures()); });
+    audio.DisplayExercise(eakActivePause, Mp3("Neck.mp3", 1000, 0.15));
+    ASSERT_TRUE(WaitFor([&] { return seen.size() == 2; }, 5000));
+    EXPECT_TRUE(seen[0].iInstructionSoundStop);
+    EXPECT_FALSE(seen[0].iInstructionSoundPlay);
+    EXPECT_TRUE(seen[1].iInstructionSoundPlay);
+    EXPECT_FALSE(seen[1].iInstructionSoundStop);
+    EXPECT_FALSE(audio.SoundPlayer()->IsPlaying());
 }
 
 TEST_F(SdlSound, WithoutAnAudioDriverNothingPlays)
