@@ -294,6 +294,7 @@ void TSoundEngine::Render(float* Out, int Frames)
     }
     for (size_t i = 0; i < samples; ++i)
         Out[i] = std::clamp(Out[i], -1.0f, 1.0f);
+    FRendered.fetch_add(quint64(Frames), std::memory_order_relaxed);
     if (FEnded.size() > endedBefore && !FDeliveryPosted && FEvents) {
         FDeliveryPosted = true;
         QMetaObject::invokeMethod(
