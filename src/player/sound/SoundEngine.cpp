@@ -220,6 +220,8 @@ void TSoundEngine::Reap()
 
 void TSoundEngine::IdleCheck()
 {
+    if (FOpen && FOutput->IsLost())
+        Recover();
     Reap();
     bool idle;
     {
@@ -230,6 +232,30 @@ void TSoundEngine::IdleCheck()
         FLastBusy.start();
     else if (FLastBusy.elapsed() >= FIdleCloseDelay)
         CloseOutput();
+}
+
+void TSoundEngine::Recover()
+{
+    // The device went away while playing: go on where the streams are on
+    // the default device. Without one, the streams end here and their end
+    // reports come, so that no one waits for sound that cannot come.
+    CloseOutput();
+    if (OpenOutput())
+        return;
+    std::vector<quint32> watched;
+    {
+        std::lock_guard<std::mutex> g(FLock);
+        for (auto& s : FStreams) {
+            if (s->Watched >= 0 && s->Current <= size_t(s->Watched))
+                watched.push_back(s->Handle);
+            FDone.push_back(std::move(s));
+        }
+        FStreams.clear();
+        FEnded.insert(FEnded.end(), watched.begin(), watched.end());
+    }
+    if (!watched.empty())
+        QMetaObject::invokeMethod(
+            FEvents, [this] { DeliverEnds(); }, Qt::QueuedConnection);
 }
 
 void TSoundEngine::DeliverEnds()

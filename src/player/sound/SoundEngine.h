@@ -101,6 +101,7 @@ private:
     bool OpenOutput();
     void CloseOutput();
     void IdleCheck();
+    void Recover();
     void DeliverEnds();
     void Reap();
     IAudioOutput& Output();
