@@ -47,11 +47,12 @@ bool TSoundEngine::Init()
 {
     if (!FEvents) {
         FEvents = new QObject;
-        if (auto* app = QCoreApplication::instance(); app && FEvents->thread() != app->thread())
-            FEvents->moveToThread(app->thread());
         FIdleTimer = new QTimer(FEvents);
         FIdleTimer->setInterval(IdleCheckInterval);
         QObject::connect(FIdleTimer, &QTimer::timeout, FEvents, [this] { IdleCheck(); });
+        // End reports go to the application's (user-interface) thread.
+        if (auto* app = QCoreApplication::instance(); app && FEvents->thread() != app->thread())
+            FEvents->moveToThread(app->thread());
     }
     FReady = true;
     FLastError = secOk;
