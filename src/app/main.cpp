@@ -2,10 +2,12 @@
 #include <QApplication>
 #include <QLabel>
 
+#include "QtPlatform.h"
 #include "gui/QtMessageBoxes.h"
 
 int main(int argc, char* argv[])
 {
+    ChooseQtPlatform(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Movendo"));
     QApplication::setOrganizationName(QStringLiteral("Arkwell"));

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class IIdleTime {
 public:
@@ -23,7 +24,17 @@ using TIdleTimeProbe = std::unique_ptr<IIdleTime> (*)();
 
 std::unique_ptr<IIdleTime> CreateNullIdleTime();
 std::unique_ptr<IIdleTime> CreateX11IdleTime(); // nullptr without an X server or extension
+// The desktops' idle monitors on the session bus; nullptr when not running.
+std::unique_ptr<IIdleTime> CreateMutterIdleTime(); // GNOME
+std::unique_ptr<IIdleTime> CreateFreedesktopIdleTime(); // KDE Plasma and others
 
+// The order to try the back ends in. Idle time follows the session, not
+// Qt's platform: under XWayland the X screen-saver extension sees only the
+// input of X programs, so on a Wayland session the desktops' monitors come
+// first.
+std::vector<TIdleTimeProbe> IdleTimeProbes(bool WaylandSession);
+// The first back end of Probes that works, else the null back end.
+std::unique_ptr<IIdleTime> CreateIdleTime(const std::vector<TIdleTimeProbe>& Probes);
 // Tries the back ends for this session in order; never returns nullptr.
 std::unique_ptr<IIdleTime> CreateIdleTime();
 

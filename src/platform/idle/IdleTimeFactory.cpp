@@ -1,17 +1,23 @@
 #include "IdleTime.h"
 
-#include <vector>
+#include "QtPlatform.h"
 
-std::unique_ptr<IIdleTime> CreateIdleTime()
+std::vector<TIdleTimeProbe> IdleTimeProbes(bool WaylandSession)
 {
-    const std::vector<TIdleTimeProbe> probes = {
-        &CreateX11IdleTime,
-    };
-    for (TIdleTimeProbe probe : probes)
+    if (WaylandSession)
+        return { &CreateMutterIdleTime, &CreateFreedesktopIdleTime, &CreateX11IdleTime };
+    return { &CreateX11IdleTime, &CreateMutterIdleTime, &CreateFreedesktopIdleTime };
+}
+
+std::unique_ptr<IIdleTime> CreateIdleTime(const std::vector<TIdleTimeProbe>& Probes)
+{
+    for (TIdleTimeProbe probe : Probes)
         if (auto source = probe())
             return source;
     return CreateNullIdleTime();
 }
+
+std::unique_ptr<IIdleTime> CreateIdleTime() { return CreateIdleTime(IdleTimeProbes(IsWaylandSession())); }
 
 namespace {
 std::unique_ptr<IIdleTime> gNullSource = CreateNullIdleTime();
