@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -184,6 +185,42 @@ TEST(PrompterTest, Layout)
     EXPECT_EQ(dlg.btnWaitHours->text(), "Std...");
     EXPECT_EQ(dlg.Image1->geometry(), QRect(0, 30, 301, 33));
     EXPECT_EQ(dlg.lUebungTyp->y(), 93);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PrompterTest, OtherWindowsOfTheProgramTakeNoInputWhileItIsOpen)
+{
+    QWidget mainWindow;
+    auto* button = new QPushButton(QStringLiteral("Start"), &mainWindow);
+    mainWindow.show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+
+    TPrompterDlg dlg;
+    bool current = false;
+    QTimer::singleShot(0, &dlg, [&] {
+        current = TPrompterDlg::Current() == &dlg;
+        const QPointF at(5, 5);
+        QMouseEvent press(
+            QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(
+            QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &press);
+        QApplication::sendEvent(button, &release);
+        dlg.Button1->click();
+    });
+    EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+    EXPECT_TRUE(current);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(dlg.windowModality(), Qt::NonModal) << "a modal window would be given the focus";
+    EXPECT_EQ(TPrompterDlg::Current(), nullptr);
+
+    // Afterwards the window takes input again.
+    button->click();
+    EXPECT_EQ(clicks, 1);
 }
 
 } // namespace

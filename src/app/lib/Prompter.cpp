@@ -3,6 +3,8 @@
 #include "LXUtil.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -43,6 +45,47 @@ QPixmap BannerPicture()
     p.drawText(QRect(116, 0, 180, 33), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Movendo"));
     return pm;
 }
+
+// Swallows the user's input to every window of the program but the
+// prompter and popup menus while it lives.
+class TInputBlocker final : public QObject {
+public:
+    explicit TInputBlocker(QWidget* Open)
+        : FOpen(Open)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~TInputBlocker() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        switch (Event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::Close:
+            break;
+        default:
+            return false;
+        }
+        auto* widget = qobject_cast<QWidget*>(Watched);
+        if (!widget)
+            return false;
+        const QWidget* window = widget->window();
+        return window != FOpen && window->windowType() != Qt::Popup;
+    }
+
+private:
+    QWidget* FOpen;
+};
+
+TPrompterDlg* gCurrent = nullptr;
 
 } // namespace
 
@@ -139,7 +182,29 @@ TPrompterDlg::TPrompterDlg(bool ActivePause, QWidget* Parent)
     FWaitMinutes = 5;
 }
 
-TPrompterDlg::~TPrompterDlg() = default;
+TPrompterDlg::~TPrompterDlg()
+{
+    if (gCurrent == this)
+        gCurrent = nullptr;
+}
+
+TPrompterDlg* TPrompterDlg::Current() { return gCurrent; }
+
+int TPrompterDlg::exec()
+{
+    setWindowModality(Qt::NonModal);
+    setResult(Rejected);
+    TPrompterDlg* outer = gCurrent;
+    gCurrent = this;
+    const TInputBlocker blocker(this);
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    show();
+    if (isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    gCurrent = outer;
+    return result();
+}
 
 QPoint TPrompterDlg::PlaceOn(const QRect& ScreenGeometry, const QSize& WindowSize)
 {

@@ -26,6 +26,15 @@ public:
     int WaitMinutes() const { return FWaitMinutes; }
     void SetWaitMinutes(int Value) { FWaitMinutes = Value; }
 
+    // Shows the prompter until the user answers; the result is Accepted for
+    // "Jetzt", Rejected for a waiting time or any other way of closing it.
+    // While it is open the program's other windows take no input (timers
+    // and popup menus such as the notification icon's go on), yet the
+    // window system never sees a modal window: it would give it the focus.
+    int exec() override;
+    // The prompter being shown by exec(), if any.
+    static TPrompterDlg* Current();
+
     // The window's place on a screen: 30 pixels from its top and right edges.
     static QPoint PlaceOn(const QRect& ScreenGeometry, const QSize& WindowSize);
     static constexpr int ClientWidth = 301;
