@@ -1,0 +1,117 @@
+#include "SchedulerWidgets.h"
+
+#include "ExerciseStandIn.h"
+#include "MessageBoxes.h"
+#include "Prompter.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QSpinBox>
+#include <QSystemTrayIcon>
+
+TSchedulerWidgetHost::TSchedulerWidgetHost(const TSchedulerControls& Controls, TSchedulerCallbacks Callbacks)
+    : FControls(Controls)
+    , FCallbacks(std::move(Callbacks))
+{
+    if (FControls.btnTogglePause && FControls.acTogglePause) {
+        QObject::connect(
+            FControls.acTogglePause, &QAction::changed, FControls.btnTogglePause, [this] { SyncButton(); });
+        QObject::connect(
+            FControls.btnTogglePause, &QAbstractButton::clicked, FControls.acTogglePause, &QAction::trigger);
+    }
+}
+
+bool TSchedulerWidgetHost::StartUp() const { return FCallbacks.StartUp && FCallbacks.StartUp(); }
+
+TStartType TSchedulerWidgetHost::StartType() const { return FCallbacks.StartType ? FCallbacks.StartType() : stTimer; }
+
+int TSchedulerWidgetHost::ExerciseIntervall() const { return FControls.udExerciseIntervall->value(); }
+
+int TSchedulerWidgetHost::IdleTimeLimit() const { return FControls.udIdleTime->value(); }
+
+int TSchedulerWidgetHost::EyeRelaxingAfter() const { return FControls.udEyeRelaxingAfter->value(); }
+
+int TSchedulerWidgetHost::PrompterSoundIndex() const
+{
+    return FCallbacks.PrompterSoundIndex ? FCallbacks.PrompterSoundIndex() : 0;
+}
+
+void TSchedulerWidgetHost::SetSettingsChanged()
+{
+    if (FCallbacks.SetSettingsChanged)
+        FCallbacks.SetSettingsChanged();
+}
+
+void TSchedulerWidgetHost::ShowCountdownText(const QString& Text) { FControls.lCountDown->setText(Text); }
+
+QString TSchedulerWidgetHost::Hint(const QString& TimeToGoStr) const
+{
+    const QString caption = FCallbacks.Caption ? FCallbacks.Caption() : QString();
+    return caption + QStringLiteral(" - ") + TimeToGoStr;
+}
+
+void TSchedulerWidgetHost::ShowCountdownDisplay(const TCountdownDisplay& Display)
+{
+    FControls.lCountDown->setText(Display.Text);
+    if (QWidget* shape = FControls.shpNotRunning) {
+        shape->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid rgb(225, 225, 0);")
+                                 .arg(QColor(Display.MarkerColor).name()));
+        shape->setVisible(Display.MarkerVisible);
+    }
+    if (QAction* action = FControls.acTogglePause) {
+        action->setText(Display.ActionCaption);
+        action->setIcon(Display.ActionImage == piPlay ? FControls.PlayImage : FControls.PauseImage);
+        action->setEnabled(Display.ActionEnabled);
+    }
+    SyncButton();
+    if (FControls.TaskIcon)
+        FControls.TaskIcon->setToolTip(Hint(Display.Text));
+}
+
+void TSchedulerWidgetHost::SyncButton()
+{
+    QAbstractButton* button = FControls.btnTogglePause;
+    const QAction* action = FControls.acTogglePause;
+    if (!button || !action)
+        return;
+    button->setText(action->text());
+    button->setIcon(action->icon());
+    button->setEnabled(action->isEnabled());
+}
+
+void TSchedulerWidgetHost::PlayPrompterSound(int SoundID)
+{
+    if (FCallbacks.PlayPrompterSound)
+        FCallbacks.PlayPrompterSound(SoundID);
+}
+
+bool TSchedulerWidgetHost::ExecutePrompter(bool ActivePause, int& WaitMinutes)
+{
+    TPrompterDlg dlg(ActivePause);
+    const bool accepted = dlg.exec() == QDialog::Accepted;
+    WaitMinutes = dlg.WaitMinutes();
+    return accepted;
+}
+
+void TSchedulerWidgetHost::ProcessMessages() { QApplication::processEvents(); }
+
+void TSchedulerWidgetHost::ExecuteExercise(
+    TExercise& Exercise, TExerciseList& SoundSource, const TGetExerciseEvent& OnGetNextExercise)
+{
+    if (FRunner) {
+        FRunner(Exercise, SoundSource, OnGetNextExercise);
+        return;
+    }
+    TExerciseStandInDlg dlg(&Exercise, OnGetNextExercise);
+    dlg.exec();
+}
+
+void TSchedulerWidgetHost::ShowNotice(const QString& Text)
+{
+    if (FControls.TaskIcon && FControls.TaskIcon->isVisible() && QSystemTrayIcon::supportsMessages())
+        FControls.TaskIcon->showMessage(QStringLiteral("Movendo"), Text, QSystemTrayIcon::Information, 60000);
+    else
+        MsgBoxes().MessageDlg(Text, TMsgDlgType::mtInformation, mbOK);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The scheduler's host on the main window's widgets: the countdown label,
+// the marker behind it, the pause action with its button and menu item,
+// the notification icon's hint, the prompter and the player.
+
+#include "Scheduler.h"
+
+#include <QIcon>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QAbstractButton;
+class QAction;
+class QLabel;
+class QSpinBox;
+class QSystemTrayIcon;
+class QWidget;
+
+// The controls the scheduler shows itself in and reads its values from.
+struct TSchedulerControls {
+    QLabel* lCountDown = nullptr;
+    QWidget* shpNotRunning = nullptr;
+    QAction* acTogglePause = nullptr;
+    QAbstractButton* btnTogglePause = nullptr; // follows the action
+    QSpinBox* udExerciseIntervall = nullptr;
+    QSpinBox* udIdleTime = nullptr;
+    QSpinBox* udEyeRelaxingAfter = nullptr;
+    QSystemTrayIcon* TaskIcon = nullptr; // hint: Caption() + " - " + countdown
+    QIcon PauseImage; // image 0 of the main window's image list
+    QIcon PlayImage; // image 1
+};
+
+// What the main window decides outside the controls.
+struct TSchedulerCallbacks {
+    std::function<bool()> StartUp;
+    std::function<TStartType()> StartType;
+    std::function<int()> PrompterSoundIndex;
+    std::function<void(int)> PlayPrompterSound;
+    std::function<void()> SetSettingsChanged;
+    std::function<QString()> Caption; // the window's caption, for the hint
+};
+
+class TSchedulerWidgetHost : public ISchedulerHost {
+public:
+    TSchedulerWidgetHost(const TSchedulerControls& Controls, TSchedulerCallbacks Callbacks);
+
+    bool StartUp() const override;
+    TStartType StartType() const override;
+    int ExerciseIntervall() const override;
+    int IdleTimeLimit() const override;
+    int EyeRelaxingAfter() const override;
+    int PrompterSoundIndex() const override;
+    void SetSettingsChanged() override;
+    void ShowCountdownText(const QString& Text) override;
+    void ShowCountdownDisplay(const TCountdownDisplay& Display) override;
+    void PlayPrompterSound(int SoundID) override;
+    bool ExecutePrompter(bool ActivePause, int& WaitMinutes) override;
+    void ProcessMessages() override;
+    void ExecuteExercise(
+        TExercise& Exercise, TExerciseList& SoundSource, const TGetExerciseEvent& OnGetNextExercise) override;
+    void ShowNotice(const QString& Text) override;
+
+    // The hint of the notification icon for a countdown text.
+    QString Hint(const QString& TimeToGoStr) const;
+    // Makes the button show the action's caption, image and state again.
+    void SyncButton();
+
+    // The player; until it exists a plain window shows the exercise.
+    using TExerciseRunner = std::function<void(TExercise&, TExerciseList&, const TGetExerciseEvent&)>;
+    void SetExerciseRunner(TExerciseRunner Runner) { FRunner = std::move(Runner); }
+
+private:
+    TSchedulerControls FControls;
+    TSchedulerCallbacks FCallbacks;
+    TExerciseRunner FRunner;
+};
