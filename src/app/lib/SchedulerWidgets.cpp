@@ -21,6 +21,16 @@ TSchedulerWidgetHost::TSchedulerWidgetHost(const TSchedulerControls& Controls, T
         QObject::connect(
             FControls.btnTogglePause, &QAbstractButton::clicked, FControls.acTogglePause, &QAction::trigger);
     }
+    if (!IdleTime().Measures()) {
+        FIdleTime = CreateIdleTime();
+        SetIdleTime(FIdleTime.get());
+    }
+}
+
+TSchedulerWidgetHost::~TSchedulerWidgetHost()
+{
+    if (FIdleTime && &IdleTime() == FIdleTime.get())
+        SetIdleTime(nullptr);
 }
 
 bool TSchedulerWidgetHost::StartUp() const { return FCallbacks.StartUp && FCallbacks.StartUp(); }

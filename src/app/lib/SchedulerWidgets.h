@@ -4,12 +4,14 @@
 // the notification icon's hint, the prompter and the player.
 
 #include "Scheduler.h"
+#include "idle/IdleTime.h"
 
 #include <QIcon>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QAction;
@@ -44,7 +46,9 @@ struct TSchedulerCallbacks {
 
 class TSchedulerWidgetHost : public ISchedulerHost {
 public:
+    // Installs the idle source of this desktop unless one is installed.
     TSchedulerWidgetHost(const TSchedulerControls& Controls, TSchedulerCallbacks Callbacks);
+    ~TSchedulerWidgetHost() override;
 
     bool StartUp() const override;
     TStartType StartType() const override;
@@ -75,4 +79,5 @@ private:
     TSchedulerControls FControls;
     TSchedulerCallbacks FCallbacks;
     TExerciseRunner FRunner;
+    std::unique_ptr<IIdleTime> FIdleTime;
 };
