@@ -159,3 +159,39 @@ TEST_F(SchedulerWidgetsTest, PrompterAnswerAndStandInExercise)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SchedulerWidgetsLateTest, ControlsMadeLaterShowTheCurrentState)
+{
+    TSchedulerFixture f;
+    TSchedulerCallbacks cb;
+    cb.StartType = [] { return stTimer; };
+    cb.ExerciseIntervall = [] { return 30; };
+    cb.IdleTimeLimit = [] { return 5; };
+    cb.EyeRelaxingAfter = [] { return 1; };
+    TSchedulerWidgetHost host(TSchedulerControls {}, cb);
+    EXPECT_EQ(host.ExerciseIntervall(), 30);
+    EXPECT_EQ(host.IdleTimeLimit(), 5);
+    EXPECT_EQ(host.EyeRelaxingAfter(), 1);
+    TScheduler scheduler(host, f.Settings,
+        TSchedulerLists { f.ActivePause, f.EyeRelaxing, f.Vitalizer, f.FitnessTip, f.VitalizerSound, f.ExerciseSound });
+    scheduler.ResetSecondsToGo();
+    scheduler.StartTimerIfPossible(); // no window yet: nothing to show it in
+    scheduler.TimerTimer();
+    EXPECT_EQ(host.Display().Text, "00:29:58");
+
+    QLabel label;
+    QAction action(QStringLiteral("Weiter"));
+    QPushButton button;
+    TSchedulerControls c;
+    c.lCountDown = &label;
+    c.acTogglePause = &action;
+    c.btnTogglePause = &button;
+    host.SetControls(c);
+    EXPECT_EQ(label.text(), "00:29:58");
+    EXPECT_EQ(action.text(), "Pause");
+    EXPECT_EQ(button.text(), "Pause");
+}
+
+} // namespace

@@ -12,19 +12,26 @@
 #include <QSystemTrayIcon>
 
 TSchedulerWidgetHost::TSchedulerWidgetHost(const TSchedulerControls& Controls, TSchedulerCallbacks Callbacks)
-    : FControls(Controls)
-    , FCallbacks(std::move(Callbacks))
+    : FCallbacks(std::move(Callbacks))
 {
-    if (FControls.btnTogglePause && FControls.acTogglePause) {
+    SetControls(Controls);
+    if (!IdleTime().Measures()) {
+        FIdleTime = CreateIdleTime();
+        SetIdleTime(FIdleTime.get());
+    }
+}
+
+void TSchedulerWidgetHost::SetControls(const TSchedulerControls& Controls)
+{
+    const bool newButton = Controls.btnTogglePause != FControls.btnTogglePause;
+    FControls = Controls;
+    if (newButton && FControls.btnTogglePause && FControls.acTogglePause) {
         QObject::connect(
             FControls.acTogglePause, &QAction::changed, FControls.btnTogglePause, [this] { SyncButton(); });
         QObject::connect(
             FControls.btnTogglePause, &QAbstractButton::clicked, FControls.acTogglePause, &QAction::trigger);
     }
-    if (!IdleTime().Measures()) {
-        FIdleTime = CreateIdleTime();
-        SetIdleTime(FIdleTime.get());
-    }
+    ApplyDisplay();
 }
 
 TSchedulerWidgetHost::~TSchedulerWidgetHost()
@@ -37,11 +44,28 @@ bool TSchedulerWidgetHost::StartUp() const { return FCallbacks.StartUp && FCallb
 
 TStartType TSchedulerWidgetHost::StartType() const { return FCallbacks.StartType ? FCallbacks.StartType() : stTimer; }
 
-int TSchedulerWidgetHost::ExerciseIntervall() const { return FControls.udExerciseIntervall->value(); }
+namespace {
 
-int TSchedulerWidgetHost::IdleTimeLimit() const { return FControls.udIdleTime->value(); }
+int ValueOf(QSpinBox* UpDown, const std::function<int()>& Value, int Default)
+{
+    if (UpDown)
+        return UpDown->value();
+    return Value ? Value() : Default;
+}
 
-int TSchedulerWidgetHost::EyeRelaxingAfter() const { return FControls.udEyeRelaxingAfter->value(); }
+} // namespace
+
+int TSchedulerWidgetHost::ExerciseIntervall() const
+{
+    return ValueOf(FControls.udExerciseIntervall, FCallbacks.ExerciseIntervall, 150);
+}
+
+int TSchedulerWidgetHost::IdleTimeLimit() const { return ValueOf(FControls.udIdleTime, FCallbacks.IdleTimeLimit, 20); }
+
+int TSchedulerWidgetHost::EyeRelaxingAfter() const
+{
+    return ValueOf(FControls.udEyeRelaxingAfter, FCallbacks.EyeRelaxingAfter, 2);
+}
 
 int TSchedulerWidgetHost::PrompterSoundIndex() const
 {
@@ -54,7 +78,12 @@ void TSchedulerWidgetHost::SetSettingsChanged()
         FCallbacks.SetSettingsChanged();
 }
 
-void TSchedulerWidgetHost::ShowCountdownText(const QString& Text) { FControls.lCountDown->setText(Text); }
+void TSchedulerWidgetHost::ShowCountdownText(const QString& Text)
+{
+    FDisplay.Text = Text;
+    if (FControls.lCountDown)
+        FControls.lCountDown->setText(Text);
+}
 
 QString TSchedulerWidgetHost::Hint(const QString& TimeToGoStr) const
 {
@@ -64,7 +93,15 @@ QString TSchedulerWidgetHost::Hint(const QString& TimeToGoStr) const
 
 void TSchedulerWidgetHost::ShowCountdownDisplay(const TCountdownDisplay& Display)
 {
-    FControls.lCountDown->setText(Display.Text);
+    FDisplay = Display;
+    ApplyDisplay();
+}
+
+void TSchedulerWidgetHost::ApplyDisplay()
+{
+    const TCountdownDisplay& Display = FDisplay;
+    if (FControls.lCountDown)
+        FControls.lCountDown->setText(Display.Text);
     if (QWidget* shape = FControls.shpNotRunning) {
         shape->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid rgb(225, 225, 0);")
                                  .arg(QColor(Display.MarkerColor).name()));

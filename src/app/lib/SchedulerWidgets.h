@@ -21,6 +21,8 @@ class QSystemTrayIcon;
 class QWidget;
 
 // The controls the scheduler shows itself in and reads its values from.
+// Any of them may be missing (the window makes its controls when it is
+// first shown); the display is applied when they come.
 struct TSchedulerControls {
     QLabel* lCountDown = nullptr;
     QWidget* shpNotRunning = nullptr;
@@ -42,6 +44,10 @@ struct TSchedulerCallbacks {
     std::function<void(int)> PlayPrompterSound;
     std::function<void()> SetSettingsChanged;
     std::function<QString()> Caption; // the window's caption, for the hint
+    // The values where no up-down control is given.
+    std::function<int()> ExerciseIntervall;
+    std::function<int()> IdleTimeLimit;
+    std::function<int()> EyeRelaxingAfter;
 };
 
 class TSchedulerWidgetHost : public ISchedulerHost {
@@ -66,6 +72,10 @@ public:
         TExercise& Exercise, TExerciseList& SoundSource, const TGetExerciseEvent& OnGetNextExercise) override;
     void ShowNotice(const QString& Text) override;
 
+    // The controls have been made (or changed): they show the current state.
+    void SetControls(const TSchedulerControls& Controls);
+    const TCountdownDisplay& Display() const { return FDisplay; }
+
     // The hint of the notification icon for a countdown text.
     QString Hint(const QString& TimeToGoStr) const;
     // Makes the button show the action's caption, image and state again.
@@ -76,7 +86,10 @@ public:
     void SetExerciseRunner(TExerciseRunner Runner) { FRunner = std::move(Runner); }
 
 private:
+    void ApplyDisplay();
+
     TSchedulerControls FControls;
+    TCountdownDisplay FDisplay = TCountdownDisplay::Of(csInitial);
     TSchedulerCallbacks FCallbacks;
     TExerciseRunner FRunner;
     std::unique_ptr<IIdleTime> FIdleTime;
