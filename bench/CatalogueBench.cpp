@@ -2,6 +2,7 @@
 // sidecars in 1,000 folders (warm cache), next to `find DIR -type f` over
 // the same tree in the same run.
 #include "ExerciseObj.h"
+#include "FindFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -74,6 +75,21 @@ void BM_FindTypeF(benchmark::State& state)
         benchmark::DoNotOptimize(std::system(cmd.constData()));
 }
 
+// The search alone, without reading sidecars or building entries.
+void BM_FindFile(benchmark::State& state)
+{
+    const QString root = TreeRoot();
+    qsizetype count = 0;
+    for (auto _ : state) {
+        TFindFile ff;
+        ff.Location = root;
+        ff.FileMask = QStringLiteral("*.bmp;*.jpg;*.png;*.ini;*.swf;*.htm;*.html");
+        ff.Search();
+        count = ff.Files.size();
+    }
+    state.counters["files"] = double(count);
+}
+
 // Warm the cache once before either is timed.
 void BM_Warm(benchmark::State& state)
 {
@@ -88,6 +104,7 @@ void BM_Warm(benchmark::State& state)
 
 BENCHMARK(BM_Warm)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindTypeF)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FindFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoadFromDir)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FindTypeF)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -60,6 +60,8 @@ void TCatalogue::LoadExercises(const TCatalogueOptions& Options, const QString& 
     }
 }
 
+void TCatalogue::LoadExercises(const TCatalogueOptions& Options) { LoadExercises(Options, GetIniName(), AppDir()); }
+
 QImage ComposeVitalizerIcon(const TExercise& Exercise, const QImage& DefaultIcon)
 {
     QImage out(VITALIZER_ICON_SIZE, VITALIZER_ICON_SIZE, QImage::Format_ARGB32);

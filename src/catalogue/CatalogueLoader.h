@@ -48,6 +48,8 @@ public:
     // folder that holds "Data". The music lists select every entry and start
     // with an empty queue. Folders that do not exist add nothing.
     void LoadExercises(const TCatalogueOptions& Options, const QString& IniName, const QString& ProgramDir);
+    // The same with the user's settings file and the program's folder.
+    void LoadExercises(const TCatalogueOptions& Options);
 };
 
 // Size of a picture in the vitalizer list.

@@ -27,23 +27,25 @@ QString FolderOf(const QString& Path)
     return i < 0 ? QString() : Path.left(i + 1);
 }
 
-// Every regular file of the searched tree by its path without regard to
+// Every regular file of the searched tree by its name without regard to
 // letter case, so that Neck.htm finds neck.INI, Neck_icon.BMP and NECK.mp3
-// on a file system that tells letter case apart. Where several names differ
-// only in letter case, the exact spelling wins, else the first in folder
-// order.
+// on a file system that tells letter case apart. Where several names in a
+// folder differ only in letter case, the exact spelling wins, else the first
+// in folder order. Kept per folder, so only the names are folded.
 class TCaseIndex {
 public:
     void AddFolder(const QString& Folder, const QStringList& Names)
     {
         const QString prefix = Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
+        FLast = nullptr; // the table may move
+        TFolder& f = FFolders[prefix];
+        f.First.reserve(Names.size());
         for (const QString& n : Names) {
-            const QString path = prefix + n;
-            const QString key = FoldKey(path);
-            if (FFirst.contains(key))
-                FOthers.insert(key, path);
+            const QString key = n.toCaseFolded();
+            if (f.First.contains(key))
+                f.Others.insert(key, n);
             else
-                FFirst.insert(key, path);
+                f.First.insert(key, n);
         }
     }
 
@@ -51,15 +53,23 @@ public:
     // string when there is none.
     QString Resolve(const QString& Path) const
     {
-        const QString key = FoldKey(Path);
-        const auto it = FFirst.constFind(key);
-        if (it == FFirst.constEnd())
+        const qsizetype slash = Path.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0)
             return QString();
-        if (*it == Path)
+        const QStringView prefix = QStringView(Path).left(slash + 1);
+        if (!FLast || prefix != FLastPrefix) {
+            FLastPrefix = prefix.toString();
+            const auto it = FFolders.constFind(FLastPrefix);
+            FLast = it == FFolders.constEnd() ? &FNone : &*it;
+        }
+        const QString name = Path.mid(slash + 1);
+        const QString key = name.toCaseFolded();
+        const auto it = FLast->First.constFind(key);
+        if (it == FLast->First.constEnd())
+            return QString();
+        if (*it == name || FLast->Others.contains(key, name))
             return Path;
-        if (FOthers.contains(key, Path))
-            return Path;
-        return *it;
+        return FLastPrefix + *it;
     }
 
     // The existing spelling of Path, or Path itself when no such file exists.
@@ -70,8 +80,14 @@ public:
     }
 
 private:
-    QHash<QString, QString> FFirst;
-    QMultiHash<QString, QString> FOthers;
+    struct TFolder {
+        QHash<QString, QString> First;
+        QMultiHash<QString, QString> Others;
+    };
+    QHash<QString, TFolder> FFolders;
+    TFolder FNone;
+    mutable const TFolder* FLast = nullptr;
+    mutable QString FLastPrefix;
 };
 
 bool IsIni(const QString& Path) { return Path.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive); }
@@ -83,12 +99,18 @@ bool IsIni(const QString& Path) { return Path.endsWith(QLatin1String(".ini"), Qt
 
 bool TExercise::LoadFromFile(const QString& FileName, const QString& DefaultCategory)
 {
+    // Only a regular file is opened: a pipe or device would block or never end.
+    return ReadSidecar(FileName, DefaultCategory, !FileName.isEmpty() && QFileInfo(FileName).isFile());
+}
+
+bool TExercise::ReadSidecar(const QString& FileName, const QString& DefaultCategory, bool IsRegularFile)
+{
     FCaption.clear();
     FCategory = DefaultCategory;
     FText.clear();
     FTimer = false;
     FFullScreen = false;
-    if (FileName.isEmpty())
+    if (!IsRegularFile)
         return false;
 
     // A sidecar lies among the user's pictures: one that cannot be read, or
@@ -97,7 +119,7 @@ bool TExercise::LoadFromFile(const QString& FileName, const QString& DefaultCate
     // settings and would come once per broken file). Otherwise it is read as
     // every settings file is (UTF-16 with its mark, else the 8-bit code page).
     QFile file(FileName);
-    if (!QFileInfo(file).isFile() || file.size() > kMaxSidecarSize || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() > kMaxSidecarSize)
         return false;
     TLxMemIniFile ini(QString(), TLxIniEncoding::ieUtf16LE);
     if (!ini.LoadFromBytes(file.readAll()))
@@ -258,7 +280,7 @@ void TExerciseList::LoadFromDir(const QString& Dir, const QString& Extensions, c
         }
 
         auto e = newEntry(GetID(sidecar));
-        e->LoadFromFile(existing, DefaultCategory);
+        e->ReadSidecar(existing, DefaultCategory, !existing.isNull());
         e->SetFileName(f);
         e->SetInstructionsSoundFileName(index.Spelling(ChangeFileExtLX(f, QStringLiteral(".mp3"))));
         const QString icon = index.Resolve(base + QString::fromUtf16(ICON_SUFFIX) + QStringLiteral(".bmp"));
@@ -274,7 +296,7 @@ void TExerciseList::LoadFromDir(const QString& Dir, const QString& Extensions, c
             continue;
         const QString& sidecar = inis[i];
         auto e = newEntry(GetID(sidecar));
-        if (!e->LoadFromFile(sidecar, DefaultCategory))
+        if (!e->ReadSidecar(sidecar, DefaultCategory, true))
             continue;
         e->SetInstructionsSoundFileName(index.Spelling(ChangeFileExtLX(sidecar, QStringLiteral(".mp3"))));
         if (ExerciseType == etFitnessTip) {

@@ -68,6 +68,11 @@ public:
     void SetIsFromUser(bool Value) { FIsFromUser = Value; }
 
 private:
+    friend class TExerciseList;
+    // LoadFromFile for a file the caller knows to be a regular file (or,
+    // with IsRegularFile false, to be missing).
+    bool ReadSidecar(const QString& FileName, const QString& DefaultCategory, bool IsRegularFile);
+
     bool FActive = false;
     QString FCaption;
     QString FFileName;
