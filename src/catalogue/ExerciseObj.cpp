@@ -132,15 +132,20 @@ bool TExercise::ReadSidecar(const QString& FileName, const QString& DefaultCateg
     return ini.SectionExists(kSection);
 }
 
-void TExercise::Assign(const TExercise& Source)
+void TExercise::Assign(const TPersistent* Source)
 {
-    if (&Source == this)
+    const auto* other = dynamic_cast<const TExercise*>(Source);
+    if (!other) {
+        TPersistent::Assign(Source);
         return;
-    FActive = Source.FActive;
-    FFileName = Source.FFileName;
-    FCaption = Source.FCaption;
-    FCategory = Source.FCategory;
-    FIsFromUser = Source.FIsFromUser;
+    }
+    if (other == this)
+        return;
+    FActive = other->FActive;
+    FFileName = other->FFileName;
+    FCaption = other->FCaption;
+    FCategory = other->FCategory;
+    FIsFromUser = other->FIsFromUser;
 }
 
 QString GetID(const QString& SidecarFileName)

@@ -9,6 +9,8 @@
 // that persists across restarts: every selected entry comes once before any
 // comes again.
 
+#include "MvdUtil.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,10 +28,10 @@ inline constexpr char16_t MVD_EXERCISE_SECTION[] = u"MvdExercise";
 // The ending of an icon's name without extension (Neck_icon.bmp).
 inline constexpr char16_t ICON_SUFFIX[] = u"_icon";
 
-class TExercise {
+class TExercise : public TPersistent {
 public:
     TExercise() = default;
-    virtual ~TExercise() = default;
+    ~TExercise() override = default;
     TExercise(const TExercise&) = delete;
     TExercise& operator=(const TExercise&) = delete;
 
@@ -39,8 +41,11 @@ public:
     // Returns whether the file has the section "MvdExercise".
     bool LoadFromFile(const QString& FileName, const QString& DefaultCategory);
 
-    // Copies Active, FileName, Caption, Category and IsFromUser only.
-    virtual void Assign(const TExercise& Source);
+    QString ClassName() const override { return QStringLiteral("TExercise"); }
+    // From another TExercise copies Active, FileName, Caption, Category and
+    // IsFromUser only; any other source raises EConvertError.
+    void Assign(const TPersistent* Source) override;
+    void Assign(const TExercise& Source) { Assign(static_cast<const TPersistent*>(&Source)); }
 
     bool Active() const { return FActive; }
     void SetActive(bool Value) { FActive = Value; }
