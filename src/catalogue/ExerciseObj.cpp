@@ -204,9 +204,9 @@ int TExerciseList::GetNextExerciseIndex()
     if (FItems.empty())
         return -1;
     if (FOrder.isEmpty()) {
-        // A new cycle: a uniformly random permutation of the selected IDs,
-        // built by inserting each at a random place; the shuffle below does
-        // the same in linear time however many entries are selected.
+        // A new cycle: a uniformly random permutation of the selected IDs.
+        // Shuffling while appending gives the same distribution as inserting
+        // each at a random place, in linear time however many are selected.
         for (const auto& e : FItems) {
             if (!e->Active())
                 continue;
