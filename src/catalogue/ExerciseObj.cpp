@@ -19,7 +19,24 @@ const QString kSection = QString::fromUtf16(MVD_EXERCISE_SECTION);
 // A sidecar holds a few lines; anything beyond this is not one.
 constexpr qint64 kMaxSidecarSize = 256ll * 1024 * 1024;
 
-QString FoldKey(const QString& Path) { return Path.toCaseFolded(); }
+// Path.toCaseFolded(), without the general case tables for ASCII and the
+// Latin-1 letters (umlauts); anything else takes the general way.
+QString FoldKey(const QString& Path)
+{
+    QString key = Path;
+    char16_t* d = nullptr;
+    for (qsizetype i = 0; i < Path.size(); ++i) {
+        const char16_t c = Path[i].unicode();
+        if (c >= 0x80 && (c < 0xC0 || c == 0xDF || c > 0xFF))
+            return Path.toCaseFolded();
+        if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
+            if (!d)
+                d = reinterpret_cast<char16_t*>(key.data());
+            d[i] = char16_t(c + 32);
+        }
+    }
+    return key;
+}
 
 QString FolderOf(const QString& Path)
 {
@@ -41,7 +58,7 @@ public:
         TFolder& f = FFolders[prefix];
         f.First.reserve(Names.size());
         for (const QString& n : Names) {
-            const QString key = n.toCaseFolded();
+            const QString key = FoldKey(n);
             if (f.First.contains(key))
                 f.Others.insert(key, n);
             else
@@ -63,7 +80,7 @@ public:
             FLast = it == FFolders.constEnd() ? &FNone : &*it;
         }
         const QString name = Path.mid(slash + 1);
-        const QString key = name.toCaseFolded();
+        const QString key = FoldKey(name);
         const auto it = FLast->First.constFind(key);
         if (it == FLast->First.constEnd())
             return QString();
