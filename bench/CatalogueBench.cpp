@@ -12,7 +12,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -71,8 +73,16 @@ void BM_FindTypeF(benchmark::State& state)
 {
     const QString root = TreeRoot();
     const QByteArray cmd = "find '" + QFile::encodeName(root) + "' -type f > /dev/null";
+    // The CPU time of the find process itself, comparable to the CPU column
+    // of the other benchmarks when the machine is busy.
+    rusage before {}, after {};
+    getrusage(RUSAGE_CHILDREN, &before);
     for (auto _ : state)
         benchmark::DoNotOptimize(std::system(cmd.constData()));
+    getrusage(RUSAGE_CHILDREN, &after);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    const double cpu = ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
+    state.counters["find_cpu_ms"] = cpu / double(state.iterations());
 }
 
 // The search alone, without reading sidecars or building entries.
