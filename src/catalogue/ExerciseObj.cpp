@@ -252,12 +252,21 @@ void TExerciseList::LoadFromDir(const QString& Dir, const QString& Extensions, c
 {
     if (Dir.isEmpty() || !QFileInfo(Dir).isDir())
         return;
+    // Opened for reading only; an empty name gives an empty configuration.
+    TLxIni settings(IniName);
+    settings.SetSaveAtFree(false);
+    LoadFromDir(Dir, Extensions, DefaultCategory, settings, Section, ExerciseType, IsFromUser);
+}
+
+void TExerciseList::LoadFromDir(const QString& Dir, const QString& Extensions, const QString& DefaultCategory,
+    TCustomIniFile& Settings, const QString& Section, TExerciseType ExerciseType, bool IsFromUser)
+{
+    if (Dir.isEmpty() || !QFileInfo(Dir).isDir())
+        return;
     // The hourglass until the end, also when the load fails.
     TBusyCursorGuard busy;
 
     FOrder.clear();
-    TLxIni settings(IniName);
-    settings.SetSaveAtFree(false);
 
     TCaseIndex index;
     TFindFile ff;
@@ -282,7 +291,7 @@ void TExerciseList::LoadFromDir(const QString& Dir, const QString& Extensions, c
         e->SetExerciseType(ExerciseType);
         e->SetID(ID);
         e->SetIsFromUser(IsFromUser);
-        e->SetActive(settings.ReadBool(Section, ID, true));
+        e->SetActive(Settings.ReadBool(Section, ID, true));
         return e;
     };
 
@@ -331,7 +340,7 @@ void TExerciseList::LoadFromDir(const QString& Dir, const QString& Extensions, c
     }
 
     // The stored queue, without the entries that are gone or deselected.
-    SL_LoadFromIni(FOrder, settings, Section + QStringLiteral(".Order"), QString());
+    SL_LoadFromIni(FOrder, Settings, Section + QStringLiteral(".Order"), QString());
     QHash<QString, int> firstByID;
     firstByID.reserve(Count());
     for (int i = Count() - 1; i >= 0; --i)

@@ -129,6 +129,10 @@ public:
     // empty. A Dir that is not a folder changes nothing.
     void LoadFromDir(const QString& Dir, const QString& Extensions, const QString& DefaultCategory,
         const QString& IniName, const QString& Section, TExerciseType ExerciseType, bool IsFromUser);
+    // The same with the settings file already open (it is only read), so a
+    // whole catalogue reads it once.
+    void LoadFromDir(const QString& Dir, const QString& Extensions, const QString& DefaultCategory,
+        TCustomIniFile& Settings, const QString& Section, TExerciseType ExerciseType, bool IsFromUser);
 
     // The index of the next selected entry, or -1 when nothing is selected
     // or the queue names an entry that no longer exists (it is consumed).

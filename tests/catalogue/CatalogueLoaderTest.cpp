@@ -146,6 +146,17 @@ TEST_F(Catalogue, SelectionAndQueuesSurviveASaveAndAReload)
     EXPECT_TRUE(again.VitalizerSound.Order().isEmpty());
 }
 
+TEST_F(Catalogue, ABrokenSettingsFileIsReportedOnceAndEverythingIsSelected)
+{
+    Put(IniName, QByteArray("[ActivePause]\r\n\0\0\0", 18));
+    EnableAll();
+    Load();
+    EXPECT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(Cat.ActivePause.Count(), 4);
+    for (const auto& e : Cat.ActivePause)
+        EXPECT_TRUE(e->Active());
+}
+
 TEST(VitalizerIcon, LargeIconsAreCutEvenlyAndMissingOnesShowTheDefault)
 {
     QTemporaryDir tmp;
