@@ -23,7 +23,7 @@ class TCustomIniFile;
 
 enum TExerciseType { etSound, etActivePause, etEyeRelaxing, etVitalizer, etFitnessTip };
 
-// The section of a sidecar file and its keys.
+// The section of a sidecar file.
 inline constexpr char16_t MVD_EXERCISE_SECTION[] = u"MvdExercise";
 // The ending of an icon's name without extension (Neck_icon.bmp).
 inline constexpr char16_t ICON_SUFFIX[] = u"_icon";
