@@ -5,7 +5,7 @@
 
 Steps: pages (active pauses, eye exercises and their icons), tips, vitalizer,
 music, sounds (prompter signals and the announcement), speech, pictures (the
-program's own pictures). Without --only every step runs. The output depends
+program's own pictures), help (the German help pages). Without --only every step runs. The output depends
 only on the sources in tools/ and the tool versions, so running it twice
 gives the same files.
 """
@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import common  # noqa: E402
 
-STEPS = ["pages", "tips", "vitalizer", "music", "sounds", "speech", "pictures"]
+STEPS = ["pages", "tips", "vitalizer", "music", "sounds", "speech", "pictures", "help"]
 
 
 def main():
@@ -59,6 +59,10 @@ def main():
         import pictures
         common.log("pictures: the program's own pictures")
         pictures.build()
+    if "help" in steps:
+        import help as help_pages
+        common.log("help: pages in Hilfe")
+        help_pages.build()
     common.log("done")
 
 
