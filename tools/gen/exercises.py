@@ -21,8 +21,7 @@ def _illustration(e, anim=None, pose=None):
 
 
 def _anim(e):
-    a = F.Animation(e.get("base", {}), e["keys"], e["dur"])
-    return a
+    return F.Animation(e.get("base", {}), e["keys"], e["dur"])
 
 
 def render_icon(svg_body, view_box, background, out_bmp):
@@ -90,16 +89,13 @@ def _strip_splines(svg):
 
 
 def _first_frame(svg):
-    """Still picture of an animated drawing: each animation at its first value."""
+    """Still picture of the animated hands for the icon: every animated group
+    takes its third key value (the hands wide open); rsvg ignores animations."""
     import re
 
-    def repl(m):
-        kind, values = m.group(1), m.group(2).split(";")[0]
-        return '<animateTransform attributeName="transform" type="%s" values="%s" ' % (
-            kind, values)
-    # rsvg ignores animations; replace the animated groups by static transforms.
-    out = re.sub(r'<g><animateTransform attributeName="transform" type="(\w+)" values="([^"]*)"[^>]*/>',
-                 lambda m: '<g transform="%s(%s)">' % (m.group(1), m.group(2).split(";")[2]
-                                                        if len(m.group(2).split(";")) > 2
-                                                        else m.group(2).split(";")[0]), svg)
-    return out
+    def still(m):
+        values = m.group(2).split(";")
+        return '<g transform="%s(%s)">' % (m.group(1), values[min(2, len(values) - 1)])
+
+    return re.sub(r'<g><animateTransform attributeName="transform" type="(\w+)" '
+                  r'values="([^"]*)"[^>]*/>', still, svg)

@@ -8,7 +8,6 @@ import math
 import figure as F
 
 THEME = {"accent": "#23809a", "tint": "#d6ecf1", "shirt": "#2f97b5"}
-SAFE = "Bei Brillen oder Kontaktlinsen ist alles wie gewohnt möglich; nehmen Sie die Brille zum Palmieren ab."
 EASE = F.EASE
 CX, CY = 460, 420
 EYE_DX = 138
@@ -402,7 +401,7 @@ ex(name="Regel_20_20_20", title="Die 20-20-20-Regel", cat="Sehen", timer=True,
           "Zum Beispiel aus dem Fenster oder quer durch den Raum.",
           "20 Sekunden entspannt dorthin schauen.",
           "Am Bildschirm: etwa alle 20 Minuten."],
-   reps="20 Sekunden", note="20 Minuten, 20 Sekunden, 6 Meter (20 Fuß).",
+   reps="20 Sekunden", note="Merksatz: 20 Minuten, 20 Sekunden, 6 Meter.",
    speech="Suchen Sie sich einen Punkt, der etwa sechs Meter entfernt ist, | zum Beispiel "
           "draußen vor dem Fenster, oder am anderen Ende des Raumes. || Schauen Sie jetzt "
           "zwanzig Sekunden lang entspannt dorthin. [10] Noch zehn Sekunden. [10] Sehr gut. "

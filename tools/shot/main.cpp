@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariant>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
 #include <cmath>
