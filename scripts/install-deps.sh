@@ -12,10 +12,12 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-translations-l10n libgl-dev
   # sound, encryption, idle time
   libsdl2-dev libsdl2-mixer-dev libmpg123-dev libssl-dev libx11-dev libxss-dev
+  # MP3 files made by the sound tests
+  libmp3lame-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
 )
-DATA_TOOLS=(espeak-ng sox libsox-fmt-mp3 lame imagemagick)
+DATA_TOOLS=(python3 fonts-dejavu-core espeak-ng sox libsox-fmt-mp3 lame imagemagick librsvg2-bin)
 
 if [[ "${1:-}" == "--data-tools" ]]; then
   PACKAGES+=("${DATA_TOOLS[@]}")
