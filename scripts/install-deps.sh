@@ -17,7 +17,7 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus-daemon
 )
-DATA_TOOLS=(espeak-ng sox libsox-fmt-mp3 lame imagemagick)
+DATA_TOOLS=(python3 fonts-dejavu-core espeak-ng sox libsox-fmt-mp3 lame imagemagick librsvg2-bin)
 
 if [[ "${1:-}" == "--data-tools" ]]; then
   PACKAGES+=("${DATA_TOOLS[@]}")
