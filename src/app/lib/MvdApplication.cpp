@@ -1,0 +1,51 @@
+#include "MvdApplication.h"
+
+#include "LxMadExcept.h"
+
+#include <exception>
+#include <typeinfo>
+
+#include <cxxabi.h>
+
+TMvdApplication::TMvdApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool TMvdApplication::notify(QObject* Receiver, QEvent* Event)
+{
+    try {
+        return QApplication::notify(Receiver, Event);
+    } catch (...) {
+        HandleEventException();
+    }
+    return false;
+}
+
+void TMvdApplication::HandleEventException()
+{
+    QString cls;
+    QString msg;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        int status = 0;
+        char* name = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
+        cls = QString::fromLatin1(status == 0 && name ? name : typeid(e).name());
+        std::free(name);
+        msg = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        cls = QStringLiteral("unbekannt");
+        msg = QStringLiteral("Unbekannte Ausnahme");
+    }
+    switch (HandleCrash(cls, msg, true)) {
+    case TCrashAction::caContinue:
+        return;
+    case TCrashAction::caRestart:
+        SetRestartRequested(true);
+        [[fallthrough]];
+    case TCrashAction::caClose:
+        QCoreApplication::exit(0);
+        return;
+    }
+}
