@@ -1,0 +1,89 @@
+#pragma once
+// A text INI file kept wholly in memory: loaded with one read, served from
+// memory, written back with one write. Sections and names are found through
+// hashed indexes that ignore letter case.
+
+#include "CustomIniFile.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// How the file is written (and which byte-order mark is expected when read).
+enum class TLxIniEncoding {
+    ieUtf16LE, // FF FE, UTF-16 little-endian
+    ieAnsi, // the 8-bit code page of the older files: Windows-1252, no mark
+};
+
+// Windows-1252 exactly as Windows maps it (0x80 is the euro sign; the five
+// unassigned bytes map to the control characters of the same number).
+QString Win1252ToString(const QByteArray& Bytes);
+// Characters the code page lacks become "?".
+QByteArray StringToWin1252(const QString& Text);
+
+class TLxMemIniFile : public TCustomIniFile {
+public:
+    // Loads FileName at once; an empty name or a missing file gives an empty
+    // object. A file that cannot be read asks Retry/Cancel.
+    TLxMemIniFile(const QString& FileName, TLxIniEncoding Encoding);
+    ~TLxMemIniFile() override;
+
+    QString ReadString(const QString& Section, const QString& Ident, const QString& Default) override;
+    void WriteString(const QString& Section, const QString& Ident, const QString& Value) override;
+    bool SectionExists(const QString& Section) override;
+    bool ValueExists(const QString& Section, const QString& Ident) override;
+    void ReadSection(const QString& Section, QStringList& Strings) override;
+    void ReadSections(QStringList& Strings) override;
+    using TCustomIniFile::ReadSections;
+    void ReadSectionValues(const QString& Section, QStringList& Strings) override;
+    void EraseSection(const QString& Section) override;
+    void DeleteKey(const QString& Section, const QString& Ident) override;
+    // Writes the whole file; on failure asks Retry/Cancel.
+    void UpdateFile() override;
+    // As UpdateFile; true when the file was written.
+    bool SaveFile();
+
+    void Clear();
+    // The file's lines as they would be written.
+    void GetStrings(QStringList& List) const;
+    QStringList GetStrings() const;
+    // Replaces the whole content by the parsed lines.
+    void SetStrings(const QStringList& List);
+    void SetText(const QString& Text);
+
+    // The file's bytes as they would be written (mark, encoding, CR LF).
+    QByteArray ToBytes() const;
+    // Replaces the content by decoding Bytes as a file is read; false (and
+    // an error text) when they are not a text INI file.
+    bool LoadFromBytes(const QByteArray& Bytes, QString* Error = nullptr);
+
+    TLxIniEncoding Encoding() const { return FEncoding; }
+
+private:
+    struct TLine {
+        QString Name; // a line without "=" keeps its whole text here
+        QString Value;
+        bool HasValue = false;
+    };
+    struct TSection {
+        QString Name;
+        std::vector<TLine> Lines;
+        QHash<QString, qsizetype> Index; // folded name -> first line with it
+        void Reindex();
+    };
+
+    void LoadFile();
+    bool ReadFileBytes(QByteArray& Bytes, QString& Error) const;
+    void ParseText(QStringView Text);
+    TSection* FindSection(const QString& Section) const;
+    TSection& AddSection(const QString& Name);
+    void ReindexSections();
+
+    TLxIniEncoding FEncoding;
+    std::vector<std::unique_ptr<TSection>> FSections;
+    QHash<QString, TSection*> FSectionIndex; // folded name -> first section with it
+};
