@@ -6,6 +6,6 @@
 
 class TQtCrashDialog final : public ICrashDialog {
 public:
-    TCrashAction Execute(const QString& Message, const QString& Report, const QString& ReportFolder,
-        bool CanContinue) override;
+    TCrashAction Execute(
+        const QString& Message, const QString& Report, const QString& ReportFolder, bool CanContinue) override;
 };

@@ -147,7 +147,8 @@ QStringList ReportHeader()
     for (const char* empty : { "computer name", "wts client name", "user name", "registered owner", "processors",
              "process id", "version", "compiled with", "madExcept version", "callstack crc" })
         l << Field(empty, QString());
-    l << Field("operating system", QSysInfo::prettyProductName() + QLatin1Char(' ') + QSysInfo::currentCpuArchitecture());
+    l << Field(
+        "operating system", QSysInfo::prettyProductName() + QLatin1Char(' ') + QSysInfo::currentCpuArchitecture());
     l << Field("system language", QLocale::system().name());
     l << Field("executable", ProgramFileName());
     return l;
@@ -309,7 +310,10 @@ void WriteFatalReport(int Sig, siginfo_t* Info, void* Context)
     p = SafeStr(p, "\nexception message  : Adresse 0x");
     p = SafeNum(p, Info ? (unsigned long long)(uintptr_t)Info->si_addr : 0, 0, true);
     p = SafeStr(p, ", Code ");
-    p = SafeNum(p, Info ? unsigned(Info->si_code) : 0);
+    const int code = Info ? Info->si_code : 0;
+    if (code < 0)
+        p = SafeStr(p, "-");
+    p = SafeNum(p, (unsigned long long)(code < 0 ? -(long long)code : code));
     p = SafeStr(p, "\n");
     SafeWrite(fd, line);
 #if defined(__x86_64__) && defined(REG_RIP)
@@ -350,9 +354,9 @@ void InstallFatalSignalHandlers()
         ::close(GReportDirFd);
     GReportDirFd = ::open(QFile::encodeName(GReportDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 
-    const QByteArray header = (QStringLiteral("Fehlerbericht (Absturz)\n") + ReportHeader().join(QLatin1Char('\n'))
-        + QLatin1Char('\n'))
-                                  .toUtf8();
+    const QByteArray header
+        = (QStringLiteral("Fehlerbericht (Absturz)\n") + ReportHeader().join(QLatin1Char('\n')) + QLatin1Char('\n'))
+              .toUtf8();
     GFatalHeaderLen = std::min(size_t(header.size()), sizeof GFatalHeader);
     std::memcpy(GFatalHeader, header.constData(), GFatalHeaderLen);
 
@@ -365,7 +369,7 @@ void InstallFatalSignalHandlers()
     ss.ss_size = sizeof GAltStack;
     sigaltstack(&ss, nullptr);
 
-    struct sigaction sa {};
+    struct sigaction sa { };
     sa.sa_sigaction = FatalSignalHandler;
     sa.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&sa.sa_mask);

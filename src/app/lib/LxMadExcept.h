@@ -28,8 +28,8 @@ enum class TCrashAction { caContinue, caRestart, caClose };
 class ICrashDialog {
 public:
     virtual ~ICrashDialog() = default;
-    virtual TCrashAction Execute(const QString& Message, const QString& Report, const QString& ReportFolder,
-        bool CanContinue)
+    virtual TCrashAction Execute(
+        const QString& Message, const QString& Report, const QString& ReportFolder, bool CanContinue)
         = 0;
 };
 

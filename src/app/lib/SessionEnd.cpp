@@ -13,8 +13,8 @@
 namespace {
 #ifdef Q_OS_UNIX
 int GPipe[2] = { -1, -1 };
-struct sigaction GOldTerm {};
-struct sigaction GOldHup {};
+struct sigaction GOldTerm { };
+struct sigaction GOldHup { };
 
 extern "C" void SessionSignalHandler(int Sig)
 {
@@ -42,7 +42,7 @@ TSessionEndWatcher::TSessionEndWatcher(QObject* Parent)
     FNotifier = new QSocketNotifier(GPipe[0], QSocketNotifier::Read, this);
     connect(FNotifier, &QSocketNotifier::activated, this, &TSessionEndWatcher::ReadPipe);
 
-    struct sigaction sa {};
+    struct sigaction sa { };
     sa.sa_handler = SessionSignalHandler;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
