@@ -1,0 +1,97 @@
+// Movendo's resident program: crash reporter, application object, local
+// formats, single instance, main window, notification icon, event loop.
+#include "AppInfo.h"
+#include "CrashDialog.h"
+#include "LXUtil.h"
+#include "LxMadExcept.h"
+#include "Main.h"
+#include "MvdApplication.h"
+#include "SessionEnd.h"
+#include "SingleInstance.h"
+#include "gui/QtMessageBoxes.h"
+
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QSessionManager>
+#include <QTranslator>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+namespace {
+
+// Qt's own texts (standard buttons, file dialogs) in German.
+void LoadQtTranslation(QTranslator& Translator)
+{
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (Translator.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"), dir))
+        QCoreApplication::installTranslator(&Translator);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    MadExceptInit2(MvdAppAndVer, MvdVendorID, true);
+    // The sound library must leave SIGTERM to us (the end of the session).
+    qputenv("SDL_NO_SIGNAL_HANDLERS", "1");
+
+    TMvdApplication app(argc, argv);
+    QApplication::setApplicationName(MvdProductName);
+    QApplication::setApplicationVersion(MvdVersion);
+    QApplication::setOrganizationName(MvdVendorID);
+    QApplication::setApplicationDisplayName(MvdAppAndVer);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QTranslator qtTranslation;
+    LoadQtTranslation(qtTranslation);
+    TQtMessageBoxes boxes;
+    SetMsgBoxes(&boxes);
+    TQtCrashDialog crashDialog;
+    SetCrashDialog(&crashDialog);
+    SetBeforeRestartHandler([] { SingleInstanceClose(); });
+
+    SetLocalFormat();
+
+    if (SingleInstanceCreate(MvdUniqueAppName, MvdProductName, true)) {
+        CrashMarkerBegin();
+        std::unique_ptr<TMainDlg> mainDlg;
+        try {
+            mainDlg = std::make_unique<TMainDlg>();
+            mainDlg->SetTitle();
+            mainDlg->ShowTaskIcon();
+            mainDlg->StartTimerIfPossible();
+            mainDlg->StartTimerFixedAndPossible();
+            if (mainDlg->ShowWindowAtStart())
+                mainDlg->show();
+
+            TSessionEndWatcher sessionEnd;
+            QObject::connect(&sessionEnd, &TSessionEndWatcher::SessionEnding, mainDlg.get(),
+                [&](int Signal) { mainDlg->SessionEndSignal(Signal); });
+            QObject::connect(&app, &QGuiApplication::commitDataRequest, mainDlg.get(),
+                [&](QSessionManager& Manager) { mainDlg->CommitDataRequest(Manager); }, Qt::DirectConnection);
+
+            QApplication::exec();
+            mainDlg.reset();
+        } catch (...) {
+            // Start-up or shutdown failed outside the event loop: report it,
+            // then restart or close as the user chooses.
+            QString message = QStringLiteral("Unbekannte Ausnahme");
+            try {
+                throw;
+            } catch (const std::exception& e) {
+                message = QString::fromLocal8Bit(e.what());
+            } catch (...) {
+            }
+            HandleCrash(QStringLiteral("Programmstart/-ende"), message, false);
+        }
+        CrashMarkerEnd();
+    }
+    SingleInstanceClose();
+    if (RestartRequested())
+        RestartProgram();
+    SetCrashDialog(nullptr);
+    SetMsgBoxes(nullptr);
+    return 0;
+}
