@@ -1,0 +1,202 @@
+#include "SettingsObj.h"
+
+#include "Clock.h"
+#include "CustomIniFile.h"
+#include "LXUtil.h"
+#include "LXUtilIni.h"
+#include "LxIni.h"
+#include "MessageBoxes.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+const QString kRights = QStringLiteral("Rights");
+const QString kSettings = QStringLiteral("Settings");
+
+// The smallest exercise interval the user may ever set.
+constexpr int kLowestMinInterval = 15;
+
+TDateTime EndOfDay() { return DT::EncodeTime(23, 59, 59); }
+
+qint64 ToMSecs(TDateTime Time) { return std::llround(Time * 86400000.0); }
+
+} // namespace
+
+void TSettings::Assign(const TPersistent* Source)
+{
+    const auto* s = dynamic_cast<const TSettings*>(Source);
+    if (!s)
+        AssignError(Source);
+    if (s == this)
+        return;
+    FOnlineUpdate = s->FOnlineUpdate;
+    FNewsletter = s->FNewsletter;
+    FAllowOwnExercises = s->FAllowOwnExercises;
+    FAllowBackgroundMusic = s->FAllowBackgroundMusic;
+    FAllowInstructionsSound = s->FAllowInstructionsSound;
+    FFixedInterval = s->FFixedInterval;
+    FShowMainWindowInit = s->FShowMainWindowInit;
+    FAllowVitalizer = s->FAllowVitalizer;
+    FUseBrowserEdge = s->FUseBrowserEdge;
+    FInstructionsSound = s->FInstructionsSound;
+    FAllowExercisesStartManually = s->FAllowExercisesStartManually;
+    FAllowExercisesStartFixedTimes = s->FAllowExercisesStartFixedTimes;
+    FAllowExercisesStartTimer = s->FAllowExercisesStartTimer;
+
+    FVitalizerPathMusic = s->FVitalizerPathMusic;
+    FVitalizerPathImg = s->FVitalizerPathImg;
+    FActivePausePathImg = s->FActivePausePathImg;
+    FEyeRelaxingPathImg = s->FEyeRelaxingPathImg;
+    FExercisePathMusic = s->FExercisePathMusic;
+    FVitalizerPathImgEnabled = s->FVitalizerPathImgEnabled;
+    FActivePausePathImgEnabled = s->FActivePausePathImgEnabled;
+    FEyeRelaxingPathImgEnabled = s->FEyeRelaxingPathImgEnabled;
+    FVitalizerPathMusicEnabled = s->FVitalizerPathMusicEnabled;
+    FExercisePathMusicEnabled = s->FExercisePathMusicEnabled;
+
+    FRandomOrder = s->FRandomOrder;
+    FUseCloseExerciseTimed = s->FUseCloseExerciseTimed;
+    FCloseExerciseTimed = s->FCloseExerciseTimed;
+    FCloseExerciseTimedStartNext = s->FCloseExerciseTimedStartNext;
+    FCloseExerciseTimedMaxExercises = s->FCloseExerciseTimedMaxExercises;
+}
+
+void TSettings::LoadFromFileAdmin(const QString& SettingsPaths)
+{
+    QString fileName = AppDirAnd(AdminFileName());
+    if (!QFileInfo(fileName).isFile())
+        fileName = ConcatPath(SettingsPaths, AdminFileName());
+    TLxIni ini(fileName);
+    ini.SetSaveAtFree(false); // the rights file is only read
+    LoadRightsFromIni(ini);
+}
+
+void TSettings::LoadRightsFromIni(TCustomIniFile& Ini)
+{
+    FOnlineUpdate = Ini.ReadBool(kRights, QStringLiteral("OnlineUpdate"), true);
+    FNewsletter = Ini.ReadBool(kRights, QStringLiteral("Newsletter"), true);
+    FAllowOwnExercises = Ini.ReadBool(kRights, QStringLiteral("AllowOwnExercises"), true);
+    FAllowBackgroundMusic = Ini.ReadBool(kRights, QStringLiteral("AllowBackgroundMusic"), true);
+    FAllowInstructionsSound = Ini.ReadBool(kRights, QStringLiteral("AllowInstructionsSound"), true);
+    FFixedInterval = Ini.ReadInteger(kRights, QStringLiteral("FixedInterval"), 0);
+    FShowMainWindowInit = Ini.ReadBool(kRights, QStringLiteral("ShowMainWindowInit"), true);
+    FAllowVitalizer = Ini.ReadBool(kRights, QStringLiteral("AllowVitalizer"), true);
+    const int minInterval = Ini.ReadInteger(kRights, QStringLiteral("MinInterval"), kLowestMinInterval);
+    FMinInterval = minInterval > kLowestMinInterval ? minInterval : kLowestMinInterval;
+    FExitWithXButton = Ini.ReadBool(kRights, QStringLiteral("ExitWithXButton"), false);
+    FUseBrowserEdge = Ini.ReadBool(kRights, QStringLiteral("UseBrowserEdge"), false);
+    FAllowExercisesStartManually = Ini.ReadBool(kRights, QStringLiteral("AllowExercisesStartManually"), true);
+    FAllowExercisesStartFixedTimes = Ini.ReadBool(kRights, QStringLiteral("AllowExercisesStartFixedTimes"), true);
+    FAllowExercisesStartTimer = Ini.ReadBool(kRights, QStringLiteral("AllowExercisesStartTimer"), true);
+
+    const TDateTime from = INI_ReadTime(Ini, kRights, QStringLiteral("ExercisesPossibleFrom"), 0);
+    const TDateTime to = INI_ReadTime(Ini, kRights, QStringLiteral("ExercisesPossibleTo"), 0);
+    constexpr double tolerance = 1e-12;
+    if (std::fabs(from) < tolerance && std::fabs(to) < tolerance) {
+        // No window from the administrator: the user may set his own.
+        FAllowOwnExercisesPossibleFromTo = true;
+    } else {
+        FAllowOwnExercisesPossibleFromTo = false;
+        FUseExercisesPossibleFromTo = true;
+        FExercisesPossibleFrom = from;
+        FExercisesPossibleTo = std::fabs(to) < tolerance ? EndOfDay() : to;
+    }
+
+    if (!FAllowInstructionsSound)
+        FInstructionsSound = false;
+}
+
+void TSettings::LoadFromIni(TCustomIniFile& Ini)
+{
+    FActivePausePathImg = Ini.ReadString(kSettings, QStringLiteral("ActivePausePathImg"), QString());
+    FActivePausePathImgEnabled = Ini.ReadBool(kSettings, QStringLiteral("ActivePausePathImgEnabled"), false);
+    FEyeRelaxingPathImg = Ini.ReadString(kSettings, QStringLiteral("EyeRelaxingPathImg"), QString());
+    FEyeRelaxingPathImgEnabled = Ini.ReadBool(kSettings, QStringLiteral("EyeRelaxingPathImgEnabled"), false);
+    FVitalizerPathImg = Ini.ReadString(kSettings, QStringLiteral("VitalizerPathImg"), QString());
+    FVitalizerPathImgEnabled = Ini.ReadBool(kSettings, QStringLiteral("VitalizerPathImgEnabled"), false);
+    FExercisePathMusic = Ini.ReadString(kSettings, QStringLiteral("ExercisePathMusic"), QString());
+    FExercisePathMusicEnabled = Ini.ReadBool(kSettings, QStringLiteral("ExercisePathMusicEnabled"), false);
+    FVitalizerPathMusic = Ini.ReadString(kSettings, QStringLiteral("VitalizerPathMusic"), QString());
+    FVitalizerPathMusicEnabled = Ini.ReadBool(kSettings, QStringLiteral("VitalizerPathMusicEnabled"), false);
+    FRandomOrder = Ini.ReadBool(kSettings, QStringLiteral("RandomOrder"), true);
+    FUseCloseExerciseTimed = Ini.ReadBool(kSettings, QStringLiteral("UseCloseExerciseTimed"), false);
+    FCloseExerciseTimed = Ini.ReadInteger(kSettings, QStringLiteral("CloseExerciseTimed"), 5);
+    FCloseExerciseTimedStartNext = Ini.ReadBool(kSettings, QStringLiteral("CloseExerciseTimedStartNext"), false);
+    FCloseExerciseTimedMaxExercises = Ini.ReadInteger(kSettings, QStringLiteral("CloseExerciseTimedMaxExercises"), 2);
+
+    FStartFixedTimes.FromString(
+        Ini.ReadString(kSettings, QStringLiteral("StartFixedTimes"), QString()), MvdTimeFormat, MvdTimeSep.at(0));
+    if (FStartFixedTimes.IsEmpty()) {
+        FStartFixedTimes.Add(DT::EncodeTime(10, 0));
+        FStartFixedTimes.Add(DT::EncodeTime(14, 0));
+    }
+
+    if (FAllowOwnExercisesPossibleFromTo) {
+        FUseExercisesPossibleFromTo = Ini.ReadBool(kSettings, QStringLiteral("UseExercisesPossibleFromTo"), false);
+        FExercisesPossibleFrom = INI_ReadTime(Ini, kSettings, QStringLiteral("ExercisesPossibleFrom"), 0);
+        FExercisesPossibleTo = INI_ReadTime(Ini, kSettings, QStringLiteral("ExercisesPossibleTo"), EndOfDay());
+    }
+    if (FAllowInstructionsSound)
+        FInstructionsSound = Ini.ReadBool(kSettings, QStringLiteral("InstructionsSound"), false);
+}
+
+void TSettings::SaveToIni(TCustomIniFile& Ini) const
+{
+    Ini.WriteString(kSettings, QStringLiteral("ActivePausePathImg"), FActivePausePathImg);
+    Ini.WriteBool(kSettings, QStringLiteral("ActivePausePathImgEnabled"), FActivePausePathImgEnabled);
+    Ini.WriteString(kSettings, QStringLiteral("EyeRelaxingPathImg"), FEyeRelaxingPathImg);
+    Ini.WriteBool(kSettings, QStringLiteral("EyeRelaxingPathImgEnabled"), FEyeRelaxingPathImgEnabled);
+    Ini.WriteString(kSettings, QStringLiteral("VitalizerPathImg"), FVitalizerPathImg);
+    Ini.WriteBool(kSettings, QStringLiteral("VitalizerPathImgEnabled"), FVitalizerPathImgEnabled);
+    Ini.WriteString(kSettings, QStringLiteral("ExercisePathMusic"), FExercisePathMusic);
+    Ini.WriteBool(kSettings, QStringLiteral("ExercisePathMusicEnabled"), FExercisePathMusicEnabled);
+    Ini.WriteString(kSettings, QStringLiteral("VitalizerPathMusic"), FVitalizerPathMusic);
+    Ini.WriteBool(kSettings, QStringLiteral("VitalizerPathMusicEnabled"), FVitalizerPathMusicEnabled);
+    Ini.WriteBool(kSettings, QStringLiteral("RandomOrder"), FRandomOrder);
+    Ini.WriteBool(kSettings, QStringLiteral("UseCloseExerciseTimed"), FUseCloseExerciseTimed);
+    Ini.WriteInteger(kSettings, QStringLiteral("CloseExerciseTimed"), FCloseExerciseTimed);
+    Ini.WriteBool(kSettings, QStringLiteral("CloseExerciseTimedStartNext"), FCloseExerciseTimedStartNext);
+    Ini.WriteInteger(kSettings, QStringLiteral("CloseExerciseTimedMaxExercises"), FCloseExerciseTimedMaxExercises);
+    Ini.WriteString(kSettings, QStringLiteral("StartFixedTimes"), FStartFixedTimes.ToString(MvdTimeFormat, MvdTimeSep));
+
+    if (FAllowOwnExercisesPossibleFromTo) {
+        Ini.WriteBool(kSettings, QStringLiteral("UseExercisesPossibleFromTo"), FUseExercisesPossibleFromTo);
+        INI_WriteTime(Ini, kSettings, QStringLiteral("ExercisesPossibleFrom"), FExercisesPossibleFrom);
+        INI_WriteTime(Ini, kSettings, QStringLiteral("ExercisesPossibleTo"), FExercisesPossibleTo);
+    }
+    if (FAllowInstructionsSound)
+        Ini.WriteBool(kSettings, QStringLiteral("InstructionsSound"), FInstructionsSound);
+}
+
+bool TSettings::RunExercisesPossible(bool Silent) const
+{
+    bool result = true;
+    if (FUseExercisesPossibleFromTo) {
+        const qint64 now = ToMSecs(Clock().Time());
+        const qint64 from = ToMSecs(FExercisesPossibleFrom);
+        const qint64 to = ToMSecs(FExercisesPossibleTo);
+        if (from <= to)
+            result = from <= now && now <= to;
+        else // a window over midnight, e.g. a night shift from 22:00 to 06:00
+            result = from <= now || now <= to;
+    }
+
+    if (!result && !Silent) {
+        QString text = QStringLiteral(
+            "Die Übung kann nicht gestartet werden, da Übungen nur in der Zeit von %1 bis %2 Uhr ausgeführt werden "
+            "dürfen.")
+                           .arg(FormatDateTimeIni(MvdTimeFormat, FExercisesPossibleFrom),
+                               FormatDateTimeIni(MvdTimeFormat, FExercisesPossibleTo));
+        text += QStringLiteral("\r\n\r\n");
+        if (FAllowOwnExercisesPossibleFromTo)
+            text += QStringLiteral("Dieser Zeitraum kann auf der Seite \"Zeitsteuerung\" eingestellt werden");
+        else
+            text += QStringLiteral(
+                "Dieser Zeitraum wurde durch Ihren Administrator vorgegeben und kann nicht geändert werden.");
+        MsgBoxes().MessageDlg(text, TMsgDlgType::mtInformation, mbOK);
+    }
+    return result;
+}
