@@ -69,7 +69,8 @@ int main(int argc, char* argv[])
             TSessionEndWatcher sessionEnd;
             QObject::connect(&sessionEnd, &TSessionEndWatcher::SessionEnding, mainDlg.get(),
                 [&](int Signal) { mainDlg->SessionEndSignal(Signal); });
-            QObject::connect(&app, &QGuiApplication::commitDataRequest, mainDlg.get(),
+            QObject::connect(
+                &app, &QGuiApplication::commitDataRequest, mainDlg.get(),
                 [&](QSessionManager& Manager) { mainDlg->CommitDataRequest(Manager); }, Qt::DirectConnection);
 
             QApplication::exec();

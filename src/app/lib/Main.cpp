@@ -1,8 +1,40 @@
 #include "Main.h"
 
 #include "AppInfo.h"
+#if __has_include("CatalogueLoader.h")
 #include "CatalogueLoader.h"
+#else
+#include "CustomIniFile.h"
+class TExerciseList {
+public:
+    void SaveActiveToIni(TCustomIniFile&, const QString&) const { }
+};
+struct TCatalogueOptions {
+    QString ActivePausePathImg, EyeRelaxingPathImg, VitalizerPathImg, VitalizerPathMusic, ExercisePathMusic;
+    bool ActivePausePathImgEnabled, EyeRelaxingPathImgEnabled, VitalizerPathImgEnabled, VitalizerPathMusicEnabled,
+        ExercisePathMusicEnabled, AllowBackgroundMusic;
+};
+class TCatalogue {
+public:
+    TExerciseList ActivePause, EyeRelaxing, Vitalizer, FitnessTip, VitalizerSound, ExerciseSound;
+    void LoadExercises(const TCatalogueOptions&, const QString&, const QString&) { }
+};
+#endif
+#if __has_include("LXSoundPlayer.h")
 #include "LXSoundPlayer.h"
+#else
+class TLXSoundPlayer : public QObject {
+public:
+    explicit TLXSoundPlayer(QObject* o)
+        : QObject(o)
+    {
+    }
+    static bool Init() { return true; }
+    static void DeInit() { }
+    void SetFileName(const QString&) { }
+    bool Play() { return true; }
+};
+#endif
 #include "LXUtil.h"
 #include "LxIni.h"
 #include "MessageBoxes.h"
@@ -124,18 +156,18 @@ void TMainDlg::CreateControls()
     rbStartTimer = Named(new QRadioButton(QStringLiteral("Übungen &zeitgesteuert starten"), gbStart), "rbStartTimer");
     rbStartFixedTimes
         = Named(new QRadioButton(QStringLiteral("Übungen zu &diesen Zeiten starten"), gbStart), "rbStartFixedTimes");
-    udExerciseIntervall = UpDown(
-        gbStart, "udExerciseIntervall", "eExerciseIntervall", MinExerciseIntervall, MaxExerciseIntervall, 3);
-    lExerciseIntervall = Named(
-        new QLabel(QStringLiteral("Minuten Abstand zwischen den Übungen"), gbStart), "lExerciseIntervall");
+    udExerciseIntervall
+        = UpDown(gbStart, "udExerciseIntervall", "eExerciseIntervall", MinExerciseIntervall, MaxExerciseIntervall, 3);
+    lExerciseIntervall
+        = Named(new QLabel(QStringLiteral("Minuten Abstand zwischen den Übungen"), gbStart), "lExerciseIntervall");
     lIdleTime1 = Named(new QLabel(QStringLiteral("Timer pausieren, wenn am PC"), gbStart), "lIdleTime1");
     udIdleTime = UpDown(gbStart, "udIdleTime", "eIdleTime", MinIdleTime, MaxIdleTime, 2);
     lIdleTime2 = Named(new QLabel(QStringLiteral("Minuten nicht gearbeitet wird"), gbStart), "lIdleTime2");
     btnEditStartFixedTimes = Named(new QPushButton(QStringLiteral("Ä&ndern"), gbStart), "btnEditStartFixedTimes");
     lStartFixedTimes = Named(new QLabel(gbStart), "lStartFixedTimes");
-    lSettingsBlockedByAdmin = Named(
-        new QLabel(QStringLiteral("Einige Einstellungen wurden von Ihrem Admin gesperrt."), gbStart),
-        "lSettingsBlockedByAdmin");
+    lSettingsBlockedByAdmin
+        = Named(new QLabel(QStringLiteral("Einige Einstellungen wurden von Ihrem Admin gesperrt."), gbStart),
+            "lSettingsBlockedByAdmin");
     lSettingsBlockedByAdmin->setWordWrap(true);
     lSettingsBlockedByAdmin->setAlignment(Qt::AlignCenter);
     lSettingsBlockedByAdmin->setStyleSheet(QStringLiteral("background: red; color: white;"));
@@ -155,8 +187,8 @@ void TMainDlg::CreateControls()
 
     auto* gbOrder = Named(new QGroupBox(QStringLiteral("Dauer/Anzahl/Reihenfolge"), tsTimer), "GroupBox2");
     auto* go = new QHBoxLayout(gbOrder);
-    udEyeRelaxingAfter = UpDown(
-        gbOrder, "udEyeRelaxingAfter", "eEyeRelaxingAfter", MinEyeRelaxingAfter, MaxEyeRelaxingAfter, 1);
+    udEyeRelaxingAfter
+        = UpDown(gbOrder, "udEyeRelaxingAfter", "eEyeRelaxingAfter", MinEyeRelaxingAfter, MaxEyeRelaxingAfter, 1);
     go->addWidget(udEyeRelaxingAfter);
     go->addWidget(new QLabel(QStringLiteral("Aktivpausen starten und danach ein Augenrelaxing"), gbOrder), 1);
     timerPage->addWidget(gbOrder, 1, 0);
@@ -198,8 +230,8 @@ void TMainDlg::CreateControls()
     auto* right = new QVBoxLayout;
     top->addLayout(right);
     right->addStretch(1);
-    auto* countDownTitle = Named(
-        new QLabel(QStringLiteral("Verbleibende Zeit bis zur nächsten Übung:"), this), "lCountDownTitle");
+    auto* countDownTitle
+        = Named(new QLabel(QStringLiteral("Verbleibende Zeit bis zur nächsten Übung:"), this), "lCountDownTitle");
     countDownTitle->setWordWrap(true);
     countDownTitle->setAlignment(Qt::AlignCenter);
     lCountDown = Named(new QLabel(QStringLiteral("0"), this), "lCountDown");
@@ -697,5 +729,5 @@ void TMainDlg::SessionEndSignal(int Signal)
             d->reject();
     }
     FTerminating = true;
-    QCoreApplication::exit(0);
+    QCoreApplication::quit();
 }

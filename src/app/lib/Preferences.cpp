@@ -100,8 +100,8 @@ void TMainPreferences::ReadFromIni(TCustomIniFile& Ini, const TSettings& Setting
     ShowWindowAtStart = Ini.ReadBool(SettingsSection, KeyShowWindowAtStart, Settings.ShowMainWindowInit());
     ExerciseIntervall = EffectiveInterval(Ini.ReadInteger(SettingsSection, KeyExerciseIntervall, 150), Settings);
     IdleTime = std::clamp(Ini.ReadInteger(SettingsSection, KeyIdleTime, 20), MinIdleTime, MaxIdleTime);
-    EyeRelaxingAfter
-        = std::clamp(Ini.ReadInteger(SettingsSection, KeyEyeRelaxingAfter, 2), MinEyeRelaxingAfter, MaxEyeRelaxingAfter);
+    EyeRelaxingAfter = std::clamp(
+        Ini.ReadInteger(SettingsSection, KeyEyeRelaxingAfter, 2), MinEyeRelaxingAfter, MaxEyeRelaxingAfter);
 }
 
 void TMainPreferences::WriteToIni(TCustomIniFile& Ini) const
