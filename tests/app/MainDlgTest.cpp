@@ -264,6 +264,9 @@ TEST_F(MainDlgTest, StoredPreferencesReachTheControls)
     Store(QStringLiteral("EyeRelaxingAfter"), QStringLiteral("3"));
     Store(QStringLiteral("ShowWindowAtStart"), QStringLiteral("0"));
     TMainDlg& dlg = Create(false);
+    EXPECT_FALSE(dlg.HasControls()) << "resting in the notification area needs no controls";
+    EXPECT_EQ(dlg.ExerciseIntervall(), 500);
+    dlg.EnsureControls();
     EXPECT_TRUE(dlg.rbStartManually->isChecked());
     EXPECT_EQ(dlg.StartType, stManually);
     EXPECT_EQ(dlg.PrompterSoundIndex(), 3);
@@ -300,6 +303,7 @@ TEST_F(MainDlgTest, ForbiddenStartTypeFallsBackAndShowsTheNotice)
     Right(QStringLiteral("AllowExercisesStartTimer"), QStringLiteral("0"));
     TMainDlg& dlg = Create(false);
     EXPECT_EQ(dlg.StartType, stManually);
+    dlg.EnsureControls();
     EXPECT_TRUE(dlg.rbStartManually->isChecked());
     EXPECT_FALSE(dlg.rbStartTimer->isEnabled());
     EXPECT_FALSE(dlg.lSettingsBlockedByAdmin->isHidden());

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -18,6 +17,12 @@
 #include <vector>
 
 #include <csignal>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -182,14 +187,26 @@ TEST_F(SingleInstanceTest, OnlyTheRegisteredMessageWithinTheSizeLimitIsAccepted)
         unknown = TSingleInstance::SendMessage(path, "Hallo");
         tooLong = TSingleInstance::SendMessage(path, QByteArray(TSingleInstance::MaxMessageSize, 'A'));
         // A raw client that overfills the buffer without a line break is cut off.
-        QLocalSocket raw;
-        raw.connectToServer(path);
-        if (raw.waitForConnected(2000)) {
-            raw.write(QByteArray(4 * TSingleInstance::MaxMessageSize, 'B'));
-            raw.waitForBytesWritten(2000);
-            raw.waitForReadyRead(3000);
-            rawReply = raw.readAll();
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr {};
+        addr.sun_family = AF_UNIX;
+        const QByteArray p = path.toLocal8Bit();
+        std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+            const QByteArray flood(4 * TSingleInstance::MaxMessageSize, 'B');
+            (void)::send(fd, flood.constData(), size_t(flood.size()), MSG_NOSIGNAL);
+            pollfd pf { fd, POLLIN, 0 };
+            rawReply.clear();
+            if (::poll(&pf, 1, 3000) > 0) {
+                char buf[64];
+                const ssize_t n = ::read(fd, buf, sizeof buf);
+                if (n > 0)
+                    rawReply = QByteArray(buf, int(n));
+            } else {
+                rawReply = "timeout";
+            }
         }
+        ::close(fd);
         phase = 1;
     });
     QDeadlineTimer dl(20000);

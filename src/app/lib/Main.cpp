@@ -102,7 +102,9 @@ TMainDlg::TMainDlg(QWidget* Parent)
     : QWidget(Parent)
 {
     setObjectName(QStringLiteral("MainDlg"));
-    CreateControls();
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+        | Qt::WindowCloseButtonHint);
+    CreateActions();
     CreateTrayMenu();
     FormCreate();
 }
@@ -120,11 +122,8 @@ TExerciseList& TMainDlg::ExerciseSound() { return FCatalogue->ExerciseSound; }
 // The window's controls: a plain layout of the pages and of what the
 // preferences and the countdown need.
 
-void TMainDlg::CreateControls()
+void TMainDlg::CreateActions()
 {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-        | Qt::WindowCloseButtonHint);
-
     acExit = Named(new QAction(QStringLiteral("Beenden..."), this), "acExit");
     acExit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     connect(acExit, &QAction::triggered, this, &TMainDlg::acExitExecute);
@@ -133,6 +132,21 @@ void TMainDlg::CreateControls()
     acTogglePause->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
     connect(acTogglePause, &QAction::triggered, this, &TMainDlg::acTogglePauseExecute);
 
+    Timer = Named(new QTimer(this), "Timer");
+    Timer->setInterval(1000);
+    TimerFixedAndPossible = Named(new QTimer(this), "TimerFixedAndPossible");
+}
+
+void TMainDlg::EnsureControls()
+{
+    if (HasControls())
+        return;
+    CreateControls();
+    FillControls();
+}
+
+void TMainDlg::CreateControls()
+{
     auto* root = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     root->addLayout(top, 1);
@@ -258,30 +272,83 @@ void TMainDlg::CreateControls()
     connect(LXLabel3, &QPushButton::clicked, acExit, &QAction::trigger);
     bottom->addWidget(LXLabel3);
 
-    // Handlers.
-    connect(rbStartManually, &QRadioButton::toggled, this, [this](bool On) {
-        if (On)
-            StartTypeClick(stManually);
+    // Handlers: every change goes into the preferences at once.
+    const auto startTypeRadio = [this](QRadioButton* Radio, TStartType Type) {
+        connect(Radio, &QRadioButton::toggled, this, [this, Type](bool On) {
+            if (On && !FFilling)
+                StartTypeClick(Type);
+        });
+    };
+    startTypeRadio(rbStartManually, stManually);
+    startTypeRadio(rbStartTimer, stTimer);
+    startTypeRadio(rbStartFixedTimes, stFixedTimes);
+    connect(udExerciseIntervall, &QSpinBox::valueChanged, this, [this](int Value) {
+        if (FFilling)
+            return;
+        FPrefs.ExerciseIntervall = Value;
+        eExerciseIntervallChange();
     });
-    connect(rbStartTimer, &QRadioButton::toggled, this, [this](bool On) {
-        if (On)
-            StartTypeClick(stTimer);
+    connect(udIdleTime, &QSpinBox::valueChanged, this, [this](int Value) {
+        if (FFilling)
+            return;
+        FPrefs.IdleTime = Value;
+        SettingsChanged = true;
     });
-    connect(rbStartFixedTimes, &QRadioButton::toggled, this, [this](bool On) {
-        if (On)
-            StartTypeClick(stFixedTimes);
+    connect(udEyeRelaxingAfter, &QSpinBox::valueChanged, this, [this](int Value) {
+        if (FFilling)
+            return;
+        FPrefs.EyeRelaxingAfter = Value;
+        SettingsChanged = true;
     });
-    connect(udExerciseIntervall, &QSpinBox::valueChanged, this, &TMainDlg::eExerciseIntervallChange);
-    connect(udIdleTime, &QSpinBox::valueChanged, this, [this] { SettingsChanged = true; });
-    connect(udEyeRelaxingAfter, &QSpinBox::valueChanged, this, [this] { SettingsChanged = true; });
-    connect(cbShowWindowAtStart, &QCheckBox::toggled, this, [this] { SettingsChanged = true; });
-    connect(FPrompterSoundGroup, &QButtonGroup::idClicked, this, &TMainDlg::rgPrompterSoundClick);
+    connect(cbShowWindowAtStart, &QCheckBox::toggled, this, [this](bool On) {
+        if (FFilling)
+            return;
+        FPrefs.ShowWindowAtStart = On;
+        SettingsChanged = true;
+    });
+    connect(FPrompterSoundGroup, &QButtonGroup::idClicked, this, [this](int Id) {
+        FPrefs.PrompterSound = Id;
+        rgPrompterSoundClick();
+    });
     connect(btnActivePausePrompter, &QPushButton::clicked, this, &TMainDlg::rgPrompterSoundClick);
     connect(Button1, &QPushButton::clicked, this, &TMainDlg::Button1Click);
+}
 
-    Timer = Named(new QTimer(this), "Timer");
-    Timer->setInterval(1000);
-    TimerFixedAndPossible = Named(new QTimer(this), "TimerFixedAndPossible");
+// The controls show the preferences, the settings and the rights.
+void TMainDlg::FillControls()
+{
+    FFilling = true;
+    lCountDown->setText(TimeToGoStr.isEmpty() ? QStringLiteral("0") : TimeToGoStr);
+    btnSettings->setText(QStringLiteral("Eigene Übungen einstellen..."));
+    pcMain->setTabVisible(pcMain->indexOf(tsVitalizer), FSettings->AllowVitalizer());
+    switch (FPrefs.StartType) {
+    case stManually:
+        rbStartManually->setChecked(true);
+        break;
+    case stTimer:
+        rbStartTimer->setChecked(true);
+        break;
+    case stFixedTimes:
+        rbStartFixedTimes->setChecked(true);
+        break;
+    }
+    SetPrompterSoundIndex(FPrefs.PrompterSound);
+    cbShowWindowAtStart->setChecked(FPrefs.ShowWindowAtStart);
+    udExerciseIntervall->setMinimum(TMainPreferences::IntervalMinimum(*FSettings));
+    udExerciseIntervall->setValue(FPrefs.ExerciseIntervall);
+    udIdleTime->setValue(FPrefs.IdleTime);
+    udEyeRelaxingAfter->setValue(FPrefs.EyeRelaxingAfter);
+    DisplayStartFixedTimes();
+    rbStartManually->setEnabled(FSettings->AllowExercisesStartManually());
+    rbStartTimer->setEnabled(FSettings->AllowExercisesStartTimer());
+    rbStartFixedTimes->setEnabled(FSettings->AllowExercisesStartFixedTimes());
+    lSettingsBlockedByAdmin->setVisible(!FSettings->AllowOwnExercisesPossibleFromTo()
+        || !FSettings->AllowExercisesStartManually() || !FSettings->AllowExercisesStartTimer()
+        || !FSettings->AllowExercisesStartFixedTimes());
+    EnableStartTypeControls();
+    btnActivePausePrompter->setEnabled(FPrefs.PrompterSound >= 0 && FPrefs.PrompterSound <= 2);
+    pcMain->setCurrentWidget(tsActivePause);
+    FFilling = false;
 }
 
 void TMainDlg::CreateTrayMenu()
@@ -317,14 +384,11 @@ void TMainDlg::CreateTrayMenu()
 
 void TMainDlg::FormCreate()
 {
-    lCountDown->setFont(QFont(font().family(), lCountDown->font().pointSize()));
     StartUp = true;
     IsRunning = false;
 
     SoundPlayer = new TLXSoundPlayer(this);
     TLXSoundPlayer::Init();
-
-    btnSettings->setText(QStringLiteral("Eigene Übungen einstellen..."));
 
     AllowClose = false;
     FSettings = std::make_unique<TSettings>();
@@ -332,9 +396,6 @@ void TMainDlg::FormCreate()
     AllowClose = FSettings->ExitWithXButton();
 
     FCatalogue = std::make_unique<TCatalogue>();
-
-    pcMain->setCurrentWidget(tsTimer);
-    pcMain->setTabVisible(pcMain->indexOf(tsVitalizer), FSettings->AllowVitalizer());
     ActivePauseCount = 0;
 
     TimerFixedAndPossible->setInterval(300000);
@@ -344,36 +405,16 @@ void TMainDlg::FormCreate()
         TLxIni ini(GetIniName());
         FSettings->LoadFromIni(ini);
         LoadExercises();
-        TMainPreferences prefs;
-        prefs.ReadFromIni(ini, *FSettings);
-        ShowHealthDisclaimer = prefs.ShowHealthDisclaimer;
-        StartType = prefs.StartType;
-        switch (StartType) {
-        case stManually:
-            rbStartManually->setChecked(true);
-            break;
-        case stTimer:
-            rbStartTimer->setChecked(true);
-            break;
-        case stFixedTimes:
-            rbStartFixedTimes->setChecked(true);
-            break;
-        }
-        SetPrompterSoundIndex(prefs.PrompterSound);
+        FPrefs.ReadFromIni(ini, *FSettings);
+        ShowHealthDisclaimer = FPrefs.ShowHealthDisclaimer;
+        StartType = FPrefs.StartType;
         rgPrompterSoundClick();
-        cbShowWindowAtStart->setChecked(prefs.ShowWindowAtStart);
-        udExerciseIntervall->setMinimum(TMainPreferences::IntervalMinimum(*FSettings));
-        udExerciseIntervall->setValue(prefs.ExerciseIntervall);
         ResetSecondsToGo();
-        udIdleTime->setValue(prefs.IdleTime);
-        udEyeRelaxingAfter->setValue(prefs.EyeRelaxingAfter);
-        DisplayStartFixedTimes();
     }
 
     if (TSingleInstance* si = SingleInstance())
         connect(si, &TSingleInstance::MessageReceived, this, &TMainDlg::NewWindowProc);
 
-    ApplyRights();
     StartTypeChanged();
     SettingsChanged = false;
     StartUp = false;
@@ -396,16 +437,6 @@ void TMainDlg::FormDestroy()
     FSettings.reset();
 }
 
-void TMainDlg::ApplyRights()
-{
-    rbStartManually->setEnabled(FSettings->AllowExercisesStartManually());
-    rbStartTimer->setEnabled(FSettings->AllowExercisesStartTimer());
-    rbStartFixedTimes->setEnabled(FSettings->AllowExercisesStartFixedTimes());
-    lSettingsBlockedByAdmin->setVisible(!FSettings->AllowOwnExercisesPossibleFromTo()
-        || !FSettings->AllowExercisesStartManually() || !FSettings->AllowExercisesStartTimer()
-        || !FSettings->AllowExercisesStartFixedTimes());
-}
-
 void TMainDlg::LoadExercises()
 {
     TCatalogueOptions o;
@@ -426,7 +457,8 @@ void TMainDlg::LoadExercises()
 void TMainDlg::SetTitle()
 {
     setWindowTitle(MvdAppAndVer);
-    pcMain->setCurrentWidget(tsActivePause);
+    if (pcMain)
+        pcMain->setCurrentWidget(tsActivePause);
 }
 
 void TMainDlg::ShowTaskIcon()
@@ -435,37 +467,24 @@ void TMainDlg::ShowTaskIcon()
     TaskIcon->show();
 }
 
-bool TMainDlg::ShowWindowAtStart() const { return cbShowWindowAtStart->isChecked(); }
+bool TMainDlg::ShowWindowAtStart() const { return FPrefs.ShowWindowAtStart; }
 
 // ---------------------------------------------------------------------------
 // Preferences
 
-int TMainDlg::PrompterSoundIndex() const { return FPrompterSoundGroup->checkedId(); }
-
 void TMainDlg::SetPrompterSoundIndex(int Index)
 {
-    Index = TMainPreferences::ClampPrompterSound(Index);
-    if (Index < 0) {
+    FPrefs.PrompterSound = TMainPreferences::ClampPrompterSound(Index);
+    if (!FPrompterSoundGroup)
+        return;
+    if (FPrefs.PrompterSound < 0) {
         FPrompterSoundGroup->setExclusive(false);
         for (QAbstractButton* b : FPrompterSoundGroup->buttons())
             b->setChecked(false);
         FPrompterSoundGroup->setExclusive(true);
         return;
     }
-    FPrompterSoundGroup->button(Index)->setChecked(true);
-}
-
-TMainPreferences TMainDlg::CurrentPreferences() const
-{
-    TMainPreferences p;
-    p.StartType = StartType;
-    p.PrompterSound = PrompterSoundIndex();
-    p.ShowWindowAtStart = cbShowWindowAtStart->isChecked();
-    p.ExerciseIntervall = udExerciseIntervall->value();
-    p.IdleTime = udIdleTime->value();
-    p.EyeRelaxingAfter = udEyeRelaxingAfter->value();
-    p.ShowHealthDisclaimer = ShowHealthDisclaimer;
-    return p;
+    FPrompterSoundGroup->button(FPrefs.PrompterSound)->setChecked(true);
 }
 
 void TMainDlg::SaveSettings()
@@ -473,7 +492,7 @@ void TMainDlg::SaveSettings()
     if (!SettingsChanged || !FSettings)
         return;
     TLxIni ini(GetIniName());
-    CurrentPreferences().WriteToIni(ini);
+    FPrefs.WriteToIni(ini);
     FSettings->SaveToIni(ini);
     ActivePause().SaveActiveToIni(ini, QStringLiteral("ActivePause"));
     EyeRelaxing().SaveActiveToIni(ini, QStringLiteral("EyeRelaxing"));
@@ -485,7 +504,8 @@ void TMainDlg::rgPrompterSoundClick()
 {
     const int index = PrompterSoundIndex();
     const bool sound = index >= 0 && index <= 2;
-    btnActivePausePrompter->setEnabled(sound);
+    if (btnActivePausePrompter)
+        btnActivePausePrompter->setEnabled(sound);
     if (sound && !StartUp)
         PlayPrompterSound(index + 1);
     SettingsChanged = true;
@@ -501,6 +521,8 @@ void TMainDlg::PlayPrompterSound(int SoundID)
 
 void TMainDlg::DisplayStartFixedTimes()
 {
+    if (!lStartFixedTimes)
+        return;
     const QString times = FSettings->StartFixedTimes().ToString(QLocale(), QLocale::ShortFormat, QStringLiteral(", "));
     lStartFixedTimes->setText(
         times.isEmpty() ? QStringLiteral("(Keine Zeiten angegeben)") : times + QStringLiteral(" Uhr"));
@@ -509,6 +531,7 @@ void TMainDlg::DisplayStartFixedTimes()
 void TMainDlg::StartTypeClick(TStartType Type)
 {
     StartType = Type;
+    FPrefs.StartType = Type;
     SettingsChanged = true;
     StartTypeChanged();
 }
@@ -516,6 +539,15 @@ void TMainDlg::StartTypeClick(TStartType Type)
 void TMainDlg::StartTypeChanged()
 {
     SettingsChanged = true;
+    EnableStartTypeControls();
+    StartTimerIfPossible();
+    StartTimerFixedAndPossible();
+}
+
+void TMainDlg::EnableStartTypeControls()
+{
+    if (!HasControls())
+        return;
     const bool timer = rbStartTimer->isEnabled() && rbStartTimer->isChecked();
     const bool intervalFree = timer && FSettings->FixedInterval() <= 0;
     udExerciseIntervall->setEnabled(intervalFree);
@@ -526,8 +558,6 @@ void TMainDlg::StartTypeChanged()
     const bool fixed = rbStartFixedTimes->isEnabled() && rbStartFixedTimes->isChecked();
     lStartFixedTimes->setEnabled(fixed);
     btnEditStartFixedTimes->setEnabled(fixed);
-    StartTimerIfPossible();
-    StartTimerFixedAndPossible();
 }
 
 void TMainDlg::eExerciseIntervallChange()
@@ -536,7 +566,7 @@ void TMainDlg::eExerciseIntervallChange()
     SettingsChanged = true;
 }
 
-void TMainDlg::ResetSecondsToGo() { SecondsToGo = udExerciseIntervall->value() * 60; }
+void TMainDlg::ResetSecondsToGo() { SecondsToGo = FPrefs.ExerciseIntervall * 60; }
 
 // ---------------------------------------------------------------------------
 // The countdown (filled in by the scheduler)
@@ -564,6 +594,13 @@ void TMainDlg::acTogglePauseExecute() { }
 
 // ---------------------------------------------------------------------------
 // Showing, minimising, coming back
+
+void TMainDlg::setVisible(bool Visible)
+{
+    if (Visible)
+        EnsureControls();
+    QWidget::setVisible(Visible);
+}
 
 void TMainDlg::showEvent(QShowEvent* Event)
 {
@@ -676,7 +713,7 @@ bool TMainDlg::FormCloseQuery()
     if (!AllowClose || FSessionEnding)
         return true;
     return MsgBoxes().MessageDlg(
-               ExitQuestion.arg(MvdProductName, acMinimize->text().remove(QLatin1Char('&')), MvdProductName),
+               ExitQuestion.arg(MvdProductName, QString(acMinimize->text()).remove(QLatin1Char('&')), MvdProductName),
                TMsgDlgType::mtConfirmation, mbYesNo)
         == mrYes;
 }

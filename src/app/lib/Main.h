@@ -3,6 +3,12 @@
 // every long-lived object (settings, catalogue, prompter sound player, the
 // notification-area icon) and decides what minimising, closing and the end
 // of the desktop session do.
+//
+// Movendo rests in the notification area for hours, so the window's
+// controls are made only when the window is first shown (or asked for with
+// EnsureControls). Until then the preferences live in Preferences() alone;
+// once the controls exist they show those values and every change goes
+// straight back into Preferences(), which the countdown and SaveSettings use.
 
 #include "DateTime.h"
 #include "Preferences.h"
@@ -40,6 +46,9 @@ public:
     // Stops the countdown, writes the preferences, frees the lists and
     // closes the audio output.
     ~TMainDlg() override;
+
+    // The controls are made before the window first appears.
+    void setVisible(bool Visible) override;
 
     TSettings& Settings() { return *FSettings; }
     TExerciseList& ActivePause();
@@ -83,6 +92,11 @@ public:
     void LoadExercises();
     void PlayPrompterSound(int SoundID);
     void DisplayStartFixedTimes();
+    // Makes the window's controls (once) and fills them from the preferences.
+    void EnsureControls();
+    bool HasControls() const { return pcMain != nullptr; }
+    // The preferences in effect.
+    const TMainPreferences& Preferences() const { return FPrefs; }
     // The notification icon appears (start-up, after the window exists).
     void ShowTaskIcon();
     bool ShowWindowAtStart() const;
@@ -117,12 +131,14 @@ public:
     void RestoreApp();
 
     // The item index of rgPrompterSound (-1: none).
-    int PrompterSoundIndex() const;
+    int PrompterSoundIndex() const { return FPrefs.PrompterSound; }
     void SetPrompterSoundIndex(int Index);
-    // The preferences as the controls hold them.
-    TMainPreferences CurrentPreferences() const;
+    // The values of the interval, idle and rhythm fields.
+    int ExerciseIntervall() const { return FPrefs.ExerciseIntervall; }
+    int IdleTime() const { return FPrefs.IdleTime; }
+    int EyeRelaxingAfter() const { return FPrefs.EyeRelaxingAfter; }
 
-    // Controls (objectName as the field name).
+    // Controls (objectName as the field name); nullptr until EnsureControls.
     QTabWidget* pcMain = nullptr;
     QWidget* tsActivePause = nullptr;
     QWidget* tsEyeRelaxing = nullptr;
@@ -172,18 +188,22 @@ protected:
     void showEvent(QShowEvent* Event) override;
 
 private:
+    void CreateActions();
     void CreateControls();
+    void FillControls();
+    void EnableStartTypeControls();
     void CreateTrayMenu();
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
     void FormDestroy();
-    void ApplyRights();
     void StartTypeClick(TStartType Type);
 
     std::unique_ptr<TSettings> FSettings;
     std::unique_ptr<TCatalogue> FCatalogue;
+    TMainPreferences FPrefs;
     QButtonGroup* FPrompterSoundGroup = nullptr;
+    bool FFilling = false; // the controls are being filled: no change handlers
     bool FShown = false;
     bool FTerminating = false;
     bool FSessionEnding = false;

@@ -11,7 +11,8 @@
 //
 // Any local program of the same user can send the registered message
 // (MYMSG_MUTEX followed by a line break) to the socket to bring Movendo to the
-// front. Messages are limited in size and must arrive within a time-out.
+// front. Messages are limited in size and must arrive within a time-out;
+// senders of other users are refused.
 
 #include <QByteArray>
 #include <QObject>
@@ -19,8 +20,8 @@
 
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
+class TLocalServer;
 
 // The title fragment by which the running instance is recognised.
 extern QString sPartOfApplicationTitle;
@@ -67,12 +68,8 @@ signals:
     void MessageReceived(const QByteArray& Message);
 
 private:
-    void NewConnection();
-    void ReadClient(QLocalSocket* Client);
-
-    QLocalServer* FServer = nullptr;
-    QString FPath;
-    int FPending = 0;
+    friend class TLocalServer;
+    TLocalServer* FServer = nullptr;
 };
 
 // Creates the single-instance object for UniqueAppName (see Create). An empty

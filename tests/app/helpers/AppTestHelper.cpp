@@ -122,6 +122,8 @@ int Throw(int argc, char** argv)
     return 0;
 }
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wterminate"
 void NoExceptThrower() noexcept
 {
     // Leaving a noexcept function by an exception ends in std::terminate.
@@ -129,6 +131,7 @@ void NoExceptThrower() noexcept
     if (really)
         throw std::logic_error(PersonalMessage());
 }
+#pragma GCC diagnostic pop
 
 int Fatal(int argc, char** argv, bool Segv)
 {
