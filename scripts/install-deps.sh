@@ -14,8 +14,8 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libmpg123-dev libssl-dev libx11-dev libxss-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-  # the notification-area host of the start-up tests and bench/tray-rest.sh
-  trayer
+  # the notification-area host and window lister of the start-up test and bench/tray-rest.sh
+  trayer x11-utils
 )
 DATA_TOOLS=(espeak-ng sox libsox-fmt-mp3 lame imagemagick)
 
