@@ -11,14 +11,10 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
 
 namespace {
 
-const char* const kXmlLoadError = "Fehler beim Lesen der Einstellungs-Datei \"%1\".\r\n\r\nACHTUNG: Wenn Sie diese "
-                                  "Meldung schließen oder Abbrechen wählen, werden Ihre Programm-Einstellungen auf den "
-                                  "*Auslieferungszustand* zurückgesetzt.\r\n\r\n";
 const QString kUpdateError = QStringLiteral("Fehler beim Speichern der Konfigurationdatei:\r\n");
 
 bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -57,25 +53,6 @@ QStringList SectionParts(QString Section)
     if (Section.isEmpty())
         return {};
     return Section.split(u'\\');
-}
-
-bool WriteWholeFile(const QString& FileName, const QByteArray& Bytes, QString& Error)
-{
-    if (QFileInfo(FileName).isDir()) {
-        Error = QStringLiteral("An Stelle der Datei liegt ein Ordner.");
-        return false;
-    }
-    QSaveFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(Bytes) != Bytes.size()) {
-        Error = QStringLiteral("Die Datei kann nicht geschrieben werden (%1).").arg(f.errorString());
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        Error = QStringLiteral("Die Datei kann nicht gespeichert werden (%1).").arg(f.errorString());
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -138,7 +115,7 @@ public:
     // Writes the document; throws nothing, reports through Error.
     bool Save(QString& Error)
     {
-        if (!WriteWholeFile(FileName(), Bytes(), Error))
+        if (!WriteFileSafely(FileName(), Bytes(), Error))
             return false;
         FModified = false;
         return true;
@@ -188,8 +165,8 @@ private:
                     break;
                 }
                 FDoc = QDomDocument();
-                const int answer = MsgBoxes().MessageDlg(
-                    QString::fromUtf8(kXmlLoadError).arg(FileName()) + error, TMsgDlgType::mtError, mbRetryCancel);
+                const int answer
+                    = MsgBoxes().MessageDlg(IniLoadErrorText(FileName(), error), TMsgDlgType::mtError, mbRetryCancel);
                 if (answer != mrRetry)
                     break;
             }

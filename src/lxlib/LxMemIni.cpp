@@ -129,8 +129,8 @@ void TLxMemIniFile::LoadFile()
         if (ReadFileBytes(bytes, error) && LoadFromBytes(bytes, &error))
             return;
         Clear();
-        const int answer = MsgBoxes().MessageDlg(
-            QString::fromUtf8(kLoadError).arg(FileName()) + error, TMsgDlgType::mtError, mbRetryCancel);
+        const int answer
+            = MsgBoxes().MessageDlg(IniLoadErrorText(FileName(), error), TMsgDlgType::mtError, mbRetryCancel);
         if (answer != mrRetry)
             return;
     }
@@ -425,12 +425,17 @@ QByteArray TLxMemIniFile::ToBytes() const
     return out;
 }
 
-namespace {
-
-bool WriteFileBytes(const QString& FileName, const QByteArray& Bytes, QString& Error)
+bool WriteFileSafely(const QString& FileName, const QByteArray& Bytes, QString& Error)
 {
-    if (QFileInfo(FileName).isDir()) {
+    const QFileInfo info(FileName);
+    if (info.isDir()) {
         Error = QStringLiteral("An Stelle der Datei liegt ein Ordner.");
+        return false;
+    }
+    // A write-protected file stays as it is, although the folder would let
+    // us replace it.
+    if (info.exists() && !info.isWritable()) {
+        Error = QStringLiteral("Keine Berechtigung, die Datei zu schreiben.");
         return false;
     }
     // The new content goes to a temporary file that replaces the old one only
@@ -452,7 +457,10 @@ bool WriteFileBytes(const QString& FileName, const QByteArray& Bytes, QString& E
     return true;
 }
 
-} // namespace
+QString IniLoadErrorText(const QString& FileName, const QString& Error)
+{
+    return QString::fromUtf8(kLoadError).arg(FileName) + Error;
+}
 
 bool TLxMemIniFile::SaveFile()
 {
@@ -461,7 +469,7 @@ bool TLxMemIniFile::SaveFile()
     const QByteArray bytes = ToBytes();
     for (;;) {
         QString error;
-        if (WriteFileBytes(FileName(), bytes, error))
+        if (WriteFileSafely(FileName(), bytes, error))
             return true;
         const int answer = MsgBoxes().MessageDlg(
             QString::fromUtf8(kSaveError).arg(FileName()) + error, TMsgDlgType::mtError, mbRetryCancel);

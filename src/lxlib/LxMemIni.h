@@ -25,6 +25,14 @@ QString Win1252ToString(const QByteArray& Bytes);
 // Characters the code page lacks become "?".
 QByteArray StringToWin1252(const QString& Text);
 
+// Writes Bytes to a temporary file beside FileName that replaces it only when
+// complete, so the old file stays whole whatever happens. A directory in the
+// file's place or a write-protected file fails. Error gets a German text.
+bool WriteFileSafely(const QString& FileName, const QByteArray& Bytes, QString& Error);
+
+// The message shown when a settings file cannot be read (Retry/Cancel).
+QString IniLoadErrorText(const QString& FileName, const QString& Error);
+
 class TLxMemIniFile : public TCustomIniFile {
 public:
     // Loads FileName at once; an empty name or a missing file gives an empty
