@@ -44,44 +44,52 @@ tree_pids() {
   echo "${pids[@]}"
 }
 
-# Nanoseconds of CPU of every thread of every process of the tree.
-cpu_ns() {
-  local total=0
-  for p in $(tree_pids "$1"); do
-    for s in /proc/"$p"/task/*/schedstat; do
-      [[ -r $s ]] && total=$((total + $(cut -d' ' -f1 "$s")))
+# CPU of the process trees rooted at the given pids during $MEASURE
+# seconds, in nanoseconds, one line per tree: every thread's run time (to
+# the nanosecond) is read once a second, so threads that start or end in
+# between are counted with what they used.
+cpu_ns_during() {
+  declare -A first=() last=() owner=()
+  local t tid v root
+  for ((i = 0; i <= MEASURE; i++)); do
+    for root in "$@"; do
+      for p in $(tree_pids "$root"); do
+        for t in /proc/"$p"/task/*; do
+          tid=${t##*/}
+          v=$(cut -d' ' -f1 "$t/schedstat" 2>/dev/null) || continue
+          [[ -n $v ]] || continue
+          if [[ -z ${first[$tid]:-} ]]; then
+            # Threads there from the start count from now, newer ones from 0.
+            if (( i == 0 )); then first[$tid]=$v; else first[$tid]=0; fi
+            owner[$tid]=$root
+          fi
+          last[$tid]=$v
+        done
+      done
     done
+    (( i < MEASURE )) && sleep 1
   done
-  echo "$total"
+  for root in "$@"; do
+    local total=0
+    for tid in "${!last[@]}"; do
+      [[ ${owner[$tid]} == "$root" ]] && total=$((total + last[$tid] - first[$tid]))
+    done
+    echo "$total"
+  done
 }
 
-# Resident and proportional memory in kB, summed over the tree.
+# Resident, proportional and private dirty memory in kB, summed over the
+# tree. Proportional memory splits the pages of shared libraries among all
+# processes that map them, so it also moves with whatever else runs on the
+# machine; private dirty memory (heap, written data) is this program's alone.
 mem_kb() {
-  local rss=0 pss=0
+  local rss=0 pss=0 dirty=0
   for p in $(tree_pids "$1"); do
-    local r s
-    r=$(awk '/^Rss:/ {print $2}' /proc/"$p"/smaps_rollup 2>/dev/null || echo 0)
-    s=$(awk '/^Pss:/ {print $2}' /proc/"$p"/smaps_rollup 2>/dev/null || echo 0)
-    rss=$((rss + ${r:-0})); pss=$((pss + ${s:-0}))
+    read -r r s d < <(awk '/^Rss:/ {r=$2} /^Pss:/ {s=$2} /^Private_Dirty:/ {d=$2} END {print r+0, s+0, d+0}' \
+      /proc/"$p"/smaps_rollup 2>/dev/null || echo "0 0 0")
+    rss=$((rss + r)); pss=$((pss + s)); dirty=$((dirty + d))
   done
-  echo "$rss $pss"
-}
-
-# measure <name> <command...>: prints "name rss_kB pss_kB cpu_ns"
-measure() {
-  local name=$1; shift
-  "$@" >/dev/null 2>&1 &
-  local pid=$!
-  sleep "$SETTLE"
-  if ! kill -0 "$pid" 2>/dev/null; then echo "tray-rest: $name ended early" >&2; exit 1; fi
-  local c0 c1
-  c0=$(cpu_ns "$pid")
-  sleep "$MEASURE"
-  c1=$(cpu_ns "$pid")
-  local mem
-  mem=$(mem_kb "$pid")
-  kill -TERM "$pid"; wait "$pid" 2>/dev/null || true
-  echo "$name $mem $((c1 - c0))"
+  echo "$rss $pss $dirty"
 }
 
 trayer --expand true --widthtype request --height 24 >/dev/null 2>&1 &
@@ -95,17 +103,32 @@ printf '\xff\xfe' >"$HOMEDIR/.config/Arkwell/Movendo/Settings.ini"
 printf '[Settings]\r\nShowWindowAtStart=0\r\nShowHealthDisclaimer=0\r\n' | iconv -f UTF-8 -t UTF-16LE \
   >>"$HOMEDIR/.config/Arkwell/Movendo/Settings.ini"
 
-m=$(HOME=$HOMEDIR XDG_CONFIG_HOME=$HOMEDIR/.config XDG_DATA_HOME=$HOMEDIR/.local/share \
-  XDG_RUNTIME_DIR=$WORK measure movendo "$MOVENDO")
+# One program after the other: each meets the machine alone, so libraries
+# only it maps count fully in its proportional memory.
+measure() { # <name> <command...> -> "name rss_kB pss_kB dirty_kB cpu_ns"
+  local name=$1; shift
+  "$@" >/dev/null 2>&1 &
+  local pid=$!
+  sleep "$SETTLE"
+  kill -0 "$pid" 2>/dev/null || { echo "tray-rest: $name ended early" >&2; exit 1; }
+  local cpu
+  cpu=$(cpu_ns_during "$pid")
+  echo "$name $(mem_kb "$pid") $cpu"
+  kill -TERM "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+m=$(HOME=$HOMEDIR XDG_CONFIG_HOME=$HOMEDIR/.config XDG_DATA_HOME=$HOMEDIR/.local/share XDG_RUNTIME_DIR=$WORK \
+  measure movendo "$MOVENDO")
 b=$(measure bare "$WORK/baretray")
 kill "$TRAYER" 2>/dev/null || true
 
-read -r _ mr mp mc <<<"$m"
-read -r _ br bp bc <<<"$b"
-awk -v mr="$mr" -v mp="$mp" -v mc="$mc" -v br="$br" -v bp="$bp" -v bc="$bc" -v t="$MEASURE" 'BEGIN {
+read -r _ mr mp md mc <<<"$m"
+read -r _ br bp bd bc <<<"$b"
+awk -v mr="$mr" -v mp="$mp" -v md="$md" -v mc="$mc" -v br="$br" -v bp="$bp" -v bd="$bd" -v bc="$bc" \
+  -v t="$MEASURE" 'BEGIN {
   per = 60.0 / t / 1e9
-  printf "%-22s %10s %10s %14s\n", "", "RSS MiB", "PSS MiB", "CPU s/min"
-  printf "%-22s %10.1f %10.1f %14.4f\n", "Movendo", mr/1024, mp/1024, mc*per
-  printf "%-22s %10.1f %10.1f %14.4f\n", "bare Qt tray program", br/1024, bp/1024, bc*per
-  printf "%-22s %10.2f %10.2f %14.2f\n", "ratio", mr/br, mp/bp, (bc > 0 ? mc/bc : 0)
+  printf "%-22s %9s %9s %11s %11s\n", "", "RSS MiB", "PSS MiB", "Dirty MiB", "CPU s/min"
+  printf "%-22s %9.1f %9.1f %11.1f %11.4f\n", "Movendo", mr/1024, mp/1024, md/1024, mc*per
+  printf "%-22s %9.1f %9.1f %11.1f %11.4f\n", "bare Qt tray program", br/1024, bp/1024, bd/1024, bc*per
+  printf "%-22s %9.2f %9.2f %11.2f %11.2f\n", "ratio", mr/br, mp/bp, md/bd, (bc > 0 ? mc/bc : 0)
 }'

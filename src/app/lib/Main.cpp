@@ -20,21 +20,7 @@ public:
     void LoadExercises(const TCatalogueOptions&, const QString&, const QString&) { }
 };
 #endif
-#if __has_include("LXSoundPlayer.h")
 #include "LXSoundPlayer.h"
-#else
-class TLXSoundPlayer : public QObject {
-public:
-    explicit TLXSoundPlayer(QObject* o)
-        : QObject(o)
-    {
-    }
-    static bool Init() { return true; }
-    static void DeInit() { }
-    void SetFileName(const QString&) { }
-    bool Play() { return true; }
-};
-#endif
 #include "LXUtil.h"
 #include "LxIni.h"
 #include "MessageBoxes.h"
@@ -59,7 +45,6 @@ public:
 #include <QRadioButton>
 #include <QSessionManager>
 #include <QSpinBox>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -125,11 +110,11 @@ TExerciseList& TMainDlg::ExerciseSound() { return FCatalogue->ExerciseSound; }
 void TMainDlg::CreateActions()
 {
     acExit = Named(new QAction(QStringLiteral("Beenden..."), this), "acExit");
-    acExit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    acExit->setIcon(ExitIcon());
     connect(acExit, &QAction::triggered, this, &TMainDlg::acExitExecute);
     acMinimize = Named(new QAction(QStringLiteral("Minimieren"), this), "acMinimize");
     acTogglePause = Named(new QAction(QStringLiteral("Weiter"), this), "acTogglePause");
-    acTogglePause->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
+    acTogglePause->setIcon(PauseIcon());
     connect(acTogglePause, &QAction::triggered, this, &TMainDlg::acTogglePauseExecute);
 
     Timer = Named(new QTimer(this), "Timer");
@@ -387,8 +372,9 @@ void TMainDlg::FormCreate()
     StartUp = true;
     IsRunning = false;
 
-    SoundPlayer = new TLXSoundPlayer(this);
-    TLXSoundPlayer::Init();
+    // The sound player and the audio library come with the first sound
+    // (EnsureSoundPlayer): resting in the notification area needs neither.
+    SoundPlayer = nullptr;
 
     AllowClose = false;
     FSettings = std::make_unique<TSettings>();
@@ -511,10 +497,20 @@ void TMainDlg::rgPrompterSoundClick()
     SettingsChanged = true;
 }
 
+TLXSoundPlayer& TMainDlg::EnsureSoundPlayer()
+{
+    if (!SoundPlayer) {
+        TLXSoundPlayer::Init();
+        SoundPlayer = new TLXSoundPlayer(this);
+    }
+    return *SoundPlayer;
+}
+
 void TMainDlg::PlayPrompterSound(int SoundID)
 {
-    if (SoundID < 1 || SoundID > 3 || !SoundPlayer)
+    if (SoundID < 1 || SoundID > 3)
         return;
+    EnsureSoundPlayer();
     SoundPlayer->SetFileName(AppDirAnd(QStringLiteral("Data/Prompter"), QStringLiteral("%1.wav").arg(SoundID)));
     SoundPlayer->Play();
 }

@@ -71,6 +71,7 @@ public:
     bool SettingsChanged = false;
     bool IsRunning = false;
     bool ShowHealthDisclaimer = false;
+    // Plays the prompter sounds; made with the first sound (EnsureSoundPlayer).
     TLXSoundPlayer* SoundPlayer = nullptr;
     bool TimerFixedAndPossibleWasRunning = false;
     bool TimerWasRunning = false;
@@ -91,6 +92,8 @@ public:
     void StartTypeChanged();
     void LoadExercises();
     void PlayPrompterSound(int SoundID);
+    // The sound player, made and the audio library initialised on first use.
+    TLXSoundPlayer& EnsureSoundPlayer();
     void DisplayStartFixedTimes();
     // Makes the window's controls (once) and fills them from the preferences.
     void EnsureControls();

@@ -41,7 +41,55 @@ QPixmap PaintDumbbell(int Size)
     return pm;
 }
 
+// A 16 x 16 grid scaled to Size.
+template <class F> QPixmap PaintSmall(int Size, F Paint)
+{
+    QPixmap pm(Size, Size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(Size / 16.0, Size / 16.0);
+    p.setPen(Qt::NoPen);
+    Paint(p);
+    return pm;
+}
+
+template <class F> QIcon SmallIcon(F Paint)
+{
+    QIcon icon;
+    for (int size : { 16, 24, 32 })
+        icon.addPixmap(PaintSmall(size, Paint));
+    return icon;
+}
+
 } // namespace
+
+QIcon PauseIcon()
+{
+    return SmallIcon([](QPainter& p) {
+        p.setBrush(QColor(0x3c, 0x4a, 0x5c));
+        p.drawRoundedRect(QRectF(3.5, 2.5, 3.5, 11), 1, 1);
+        p.drawRoundedRect(QRectF(9, 2.5, 3.5, 11), 1, 1);
+    });
+}
+
+QIcon PlayIcon()
+{
+    return SmallIcon([](QPainter& p) {
+        p.setBrush(QColor(0x2e, 0x8b, 0x3c));
+        const QPointF tri[] = { { 4, 2.5 }, { 13, 8 }, { 4, 13.5 } };
+        p.drawPolygon(tri, 3);
+    });
+}
+
+QIcon ExitIcon()
+{
+    return SmallIcon([](QPainter& p) {
+        p.setPen(QPen(QColor(0xc0, 0x2a, 0x1e), 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(4, 4), QPointF(12, 12));
+        p.drawLine(QPointF(12, 4), QPointF(4, 12));
+    });
+}
 
 QIcon DumbbellIcon()
 {

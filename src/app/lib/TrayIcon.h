@@ -20,3 +20,9 @@ protected:
 
 // The dumbbell in the sizes notification areas ask for.
 QIcon DumbbellIcon();
+// The pictures of the countdown's pause and resume and of the exit command
+// ("mm-Pause", "mm-Play", "Exit"), painted so that no icon theme has to be
+// searched at start.
+QIcon PauseIcon();
+QIcon PlayIcon();
+QIcon ExitIcon();
