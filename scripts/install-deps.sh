@@ -19,7 +19,7 @@ PACKAGES=(
   # the notification-area host and window lister of the start-up test and bench/tray-rest.sh
   trayer x11-utils
 )
-DATA_TOOLS=(espeak-ng sox libsox-fmt-mp3 lame imagemagick)
+DATA_TOOLS=(python3 fonts-dejavu-core espeak-ng sox libsox-fmt-mp3 lame imagemagick librsvg2-bin)
 
 if [[ "${1:-}" == "--data-tools" ]]; then
   PACKAGES+=("${DATA_TOOLS[@]}")
