@@ -14,6 +14,8 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSessionManager>
+#include <QSystemTrayIcon>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -63,8 +65,17 @@ int main(int argc, char* argv[])
             mainDlg->ShowTaskIcon();
             mainDlg->StartTimerIfPossible();
             mainDlg->StartTimerFixedAndPossible();
-            if (mainDlg->ShowWindowAtStart())
+            if (mainDlg->ShowWindowAtStart()) {
                 mainDlg->show();
+            } else {
+                // Without a notification area the icon cannot be reached;
+                // the notification area of a desktop that is still starting
+                // gets a few seconds, then the window waits in the taskbar.
+                QTimer::singleShot(5000, mainDlg.get(), [&] {
+                    if (!QSystemTrayIcon::isSystemTrayAvailable() && !mainDlg->isVisible())
+                        mainDlg->showMinimized();
+                });
+            }
 
             TSessionEndWatcher sessionEnd;
             QObject::connect(&sessionEnd, &TSessionEndWatcher::SessionEnding, mainDlg.get(),

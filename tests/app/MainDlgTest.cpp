@@ -131,6 +131,16 @@ TEST_F(MainDlgTest, ExitQuestionAndAfterNoTheCloseButtonAsksAgain)
     EXPECT_FALSE(dlg.isVisible()) << "closed after Yes";
 }
 
+TEST_F(MainDlgTest, ExitFromTheNotificationMenuWhileTheWindowIsHidden)
+{
+    TMainDlg& dlg = Create(false);
+    FBoxes.Answers = { mrYes };
+    dlg.menClose->trigger();
+    ASSERT_EQ(FBoxes.Shown.size(), 1u);
+    EXPECT_EQ(FBoxes.Shown[0].Text, ExitQuestionText);
+    EXPECT_TRUE(dlg.AllowClose);
+}
+
 TEST_F(MainDlgTest, CloseButtonFollowsTheAdministratorsExitWithXButton)
 {
     {
