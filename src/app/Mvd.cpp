@@ -11,28 +11,13 @@
 #include "gui/QtMessageBoxes.h"
 
 #include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdio>
 #include <exception>
 #include <memory>
-
-namespace {
-
-// Qt's own texts (standard buttons, file dialogs) in German.
-void LoadQtTranslation(QTranslator& Translator)
-{
-    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (Translator.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"), dir))
-        QCoreApplication::installTranslator(&Translator);
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -46,8 +31,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(MvdVendorID);
     QApplication::setApplicationDisplayName(MvdAppAndVer);
     QApplication::setQuitOnLastWindowClosed(false);
-    QTranslator qtTranslation;
-    LoadQtTranslation(qtTranslation);
+    TMvdApplication::InstallGermanQtTranslation();
     TQtMessageBoxes boxes;
     SetMsgBoxes(&boxes);
     TQtCrashDialog crashDialog;

@@ -6,6 +6,7 @@
 #include "LXUtil.h"
 #include "LxIni.h"
 #include "Main.h"
+#include "MvdApplication.h"
 #include "SessionEnd.h"
 #include "SingleInstance.h"
 #include "TestUtil.h"
@@ -336,6 +337,17 @@ TEST_F(MainDlgTest, HealthNoteAtTheFirstShowingOfTheFirstRunOnly)
     FDlg.reset();
     Create();
     EXPECT_EQ(FBoxes.Shown.size(), 1u) << "not in the second run";
+}
+
+} // namespace
+
+namespace {
+
+TEST(QtTranslation, StandardButtonsSpeakGerman)
+{
+    ASSERT_TRUE(TMvdApplication::InstallGermanQtTranslation()) << "qt6-translations-l10n installed?";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
 }
 
 } // namespace

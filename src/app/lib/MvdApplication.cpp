@@ -2,6 +2,10 @@
 
 #include "LxMadExcept.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include <exception>
 #include <typeinfo>
 
@@ -48,4 +52,20 @@ void TMvdApplication::HandleEventException()
         QCoreApplication::exit(0);
         return;
     }
+}
+
+bool TMvdApplication::InstallGermanQtTranslation()
+{
+    static QTranslator* translator = nullptr;
+    if (translator)
+        return true;
+    auto* t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    translator = t;
+    return true;
 }

@@ -10,6 +10,10 @@ public:
     TMvdApplication(int& argc, char** argv);
     bool notify(QObject* Receiver, QEvent* Event) override;
 
+    // Loads Qt's own German texts (standard buttons, file dialogs); false
+    // when the translation is not installed.
+    static bool InstallGermanQtTranslation();
+
     // Reports the exception in flight and carries out the user's choice:
     // continue (false is returned to Qt), restart or close (the event loops
     // end; the program then shuts down normally).
