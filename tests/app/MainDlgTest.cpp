@@ -2,6 +2,7 @@
 // button, session end, the notification-icon menu and the preferences as
 // the window reads and writes them.
 #include "AppInfo.h"
+#include "ExerciseObj.h"
 #include "Fakes.h"
 #include "LXUtil.h"
 #include "LxIni.h"
@@ -318,6 +319,30 @@ TEST_F(MainDlgTest, ForbiddenStartTypeFallsBackAndShowsTheNotice)
     EXPECT_TRUE(dlg.rbStartManually->isChecked());
     EXPECT_FALSE(dlg.rbStartTimer->isEnabled());
     EXPECT_FALSE(dlg.lSettingsBlockedByAdmin->isHidden());
+}
+
+TEST_F(MainDlgTest, CatalogueIsLoadedIntoTheSixListsAndSelectionsAreStored)
+{
+    SetAppDir(QStringLiteral(MOVENDO_DATA_DIR));
+    TMainDlg& dlg = Create(false);
+    EXPECT_GT(dlg.ActivePause().Count(), 0);
+    EXPECT_GT(dlg.EyeRelaxing().Count(), 0);
+    EXPECT_GT(dlg.Vitalizer().Count(), 0);
+    EXPECT_GT(dlg.FitnessTip().Count(), 0);
+    EXPECT_GT(dlg.VitalizerSound().Count(), 0);
+    EXPECT_EQ(dlg.ExerciseSound().Count(), 0) << "only from the own music folder";
+    // Handing out an exercise changes the queue: the next write point stores it.
+    ASSERT_GE(dlg.ActivePause().GetNextExerciseIndex(), 0);
+    dlg.SettingsChanged = true;
+    FBoxes.Answers = { mrYes };
+    dlg.acExit->trigger();
+    FDlg.reset();
+    TLxIni ini(GetIniName());
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("ActivePause")));
+    EXPECT_GT(ini.ReadInteger(QStringLiteral("ActivePause.Order"), QStringLiteral("count"), 0), 0);
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("EyeRelaxing")));
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("Vitalizer")));
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("FitnessTip")));
 }
 
 TEST_F(MainDlgTest, HealthNoteAtTheFirstShowingOfTheFirstRunOnly)

@@ -1,25 +1,7 @@
 #include "Main.h"
 
 #include "AppInfo.h"
-#if __has_include("CatalogueLoader.h")
 #include "CatalogueLoader.h"
-#else
-#include "CustomIniFile.h"
-class TExerciseList {
-public:
-    void SaveActiveToIni(TCustomIniFile&, const QString&) const { }
-};
-struct TCatalogueOptions {
-    QString ActivePausePathImg, EyeRelaxingPathImg, VitalizerPathImg, VitalizerPathMusic, ExercisePathMusic;
-    bool ActivePausePathImgEnabled, EyeRelaxingPathImgEnabled, VitalizerPathImgEnabled, VitalizerPathMusicEnabled,
-        ExercisePathMusicEnabled, AllowBackgroundMusic;
-};
-class TCatalogue {
-public:
-    TExerciseList ActivePause, EyeRelaxing, Vitalizer, FitnessTip, VitalizerSound, ExerciseSound;
-    void LoadExercises(const TCatalogueOptions&, const QString&, const QString&) { }
-};
-#endif
 #include "LXSoundPlayer.h"
 #include "LXUtil.h"
 #include "LxIni.h"
@@ -423,22 +405,7 @@ void TMainDlg::FormDestroy()
     FSettings.reset();
 }
 
-void TMainDlg::LoadExercises()
-{
-    TCatalogueOptions o;
-    o.ActivePausePathImg = FSettings->ActivePausePathImg();
-    o.ActivePausePathImgEnabled = FSettings->ActivePausePathImgEnabled();
-    o.EyeRelaxingPathImg = FSettings->EyeRelaxingPathImg();
-    o.EyeRelaxingPathImgEnabled = FSettings->EyeRelaxingPathImgEnabled();
-    o.VitalizerPathImg = FSettings->VitalizerPathImg();
-    o.VitalizerPathImgEnabled = FSettings->VitalizerPathImgEnabled();
-    o.VitalizerPathMusic = FSettings->VitalizerPathMusic();
-    o.VitalizerPathMusicEnabled = FSettings->VitalizerPathMusicEnabled();
-    o.ExercisePathMusic = FSettings->ExercisePathMusic();
-    o.ExercisePathMusicEnabled = FSettings->ExercisePathMusicEnabled();
-    o.AllowBackgroundMusic = FSettings->AllowBackgroundMusic();
-    FCatalogue->LoadExercises(o, GetIniName(), AppDir());
-}
+void TMainDlg::LoadExercises() { FCatalogue->LoadExercises(*FSettings, GetIniName(), AppDir()); }
 
 void TMainDlg::SetTitle()
 {
