@@ -45,16 +45,19 @@ class MainDlgTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FAppDir.isValid());
+        ASSERT_TRUE(FAppDir.isValid() && FHome.isValid());
+        // A home of its own: test cases may run side by side.
+        FOldHome = qgetenv("HOME");
+        qputenv("HOME", FHome.path().toLocal8Bit());
         SetAppDir(FAppDir.path()); // no rights file and no catalogue beside the test program
-        QFile::remove(GetIniName());
-        QFile::remove(GetPrivateAppDataDir(QStringLiteral("SettingsA.ini")));
+        ASSERT_TRUE(GetIniName().startsWith(FHome.path()));
         Store(QStringLiteral("ShowHealthDisclaimer"), QStringLiteral("0")); // not the first run
     }
     void TearDown() override
     {
         FDlg.reset();
         SetAppDir(QString());
+        qputenv("HOME", FOldHome);
     }
 
     static void Store(const QString& Key, const QString& Value)
@@ -90,6 +93,8 @@ protected:
     }
 
     QTemporaryDir FAppDir;
+    QTemporaryDir FHome;
+    QByteArray FOldHome;
     TFakeMessageBoxes FBoxes;
     std::unique_ptr<TMainDlg> FDlg;
     QStringList FBalloons;
