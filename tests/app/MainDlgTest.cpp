@@ -8,6 +8,7 @@
 #include "LxIni.h"
 #include "Main.h"
 #include "MvdApplication.h"
+#include "Scheduler.h"
 #include "SessionEnd.h"
 #include "SingleInstance.h"
 #include "TestUtil.h"
@@ -219,7 +220,7 @@ TEST_F(MainDlgTest, NotificationMenuInOrder)
     EXPECT_FALSE(dlg.TaskIcon->icon().isNull());
     EXPECT_EQ(dlg.TaskIcon->contextMenu(), dlg.popTray);
 
-    dlg.TimeToGoStr = QStringLiteral("01:02:03");
+    dlg.Scheduler().TimeToGoStr = QStringLiteral("01:02:03");
     dlg.TaskIconMouseEnter();
     EXPECT_EQ(dlg.TaskIcon->toolTip(), QStringLiteral("Movendo 4.0 - 01:02:03"));
 }
@@ -289,7 +290,7 @@ TEST_F(MainDlgTest, StoredPreferencesReachTheControls)
     EXPECT_EQ(dlg.PrompterSoundIndex(), 3);
     EXPECT_FALSE(dlg.btnActivePausePrompter->isEnabled()) << "Kein Sound";
     EXPECT_EQ(dlg.udExerciseIntervall->value(), 500);
-    EXPECT_EQ(dlg.SecondsToGo, 500 * 60);
+    EXPECT_EQ(dlg.Scheduler().SecondsToGo, 500 * 60);
     EXPECT_EQ(dlg.udIdleTime->value(), 7);
     EXPECT_EQ(dlg.udEyeRelaxingAfter->value(), 3);
     EXPECT_FALSE(dlg.ShowWindowAtStart());

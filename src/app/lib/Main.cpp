@@ -6,6 +6,9 @@
 #include "LXUtil.h"
 #include "LxIni.h"
 #include "MessageBoxes.h"
+#include "Prompter.h"
+#include "Scheduler.h"
+#include "SchedulerWidgets.h"
 #include "SettingsObj.h"
 #include "SingleInstance.h"
 #include "TrayIcon.h"
@@ -16,6 +19,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -98,10 +102,6 @@ void TMainDlg::CreateActions()
     acTogglePause = Named(new QAction(QStringLiteral("Weiter"), this), "acTogglePause");
     acTogglePause->setIcon(PauseIcon());
     connect(acTogglePause, &QAction::triggered, this, &TMainDlg::acTogglePauseExecute);
-
-    Timer = Named(new QTimer(this), "Timer");
-    Timer->setInterval(1000);
-    TimerFixedAndPossible = Named(new QTimer(this), "TimerFixedAndPossible");
 }
 
 void TMainDlg::EnsureControls()
@@ -215,8 +215,16 @@ void TMainDlg::CreateControls()
         = Named(new QLabel(QStringLiteral("Verbleibende Zeit bis zur nächsten Übung:"), this), "lCountDownTitle");
     countDownTitle->setWordWrap(true);
     countDownTitle->setAlignment(Qt::AlignCenter);
+    // The marker shape lies behind the countdown label; it shows when the
+    // countdown does not run.
+    auto* countDownBox = new QGridLayout;
+    shpNotRunning = Named(new QFrame(this), "shpNotRunning");
+    shpNotRunning->setMinimumHeight(34);
+    shpNotRunning->hide();
     lCountDown = Named(new QLabel(QStringLiteral("0"), this), "lCountDown");
     lCountDown->setAlignment(Qt::AlignCenter);
+    countDownBox->addWidget(shpNotRunning, 0, 0);
+    countDownBox->addWidget(lCountDown, 0, 0);
     btnTogglePause = Named(new QPushButton(this), "btnTogglePause");
     btnTogglePause->setText(acTogglePause->text());
     btnTogglePause->setIcon(acTogglePause->icon());
@@ -227,7 +235,7 @@ void TMainDlg::CreateControls()
     });
     connect(btnTogglePause, &QPushButton::clicked, acTogglePause, &QAction::trigger);
     right->addWidget(countDownTitle);
-    right->addWidget(lCountDown);
+    right->addLayout(countDownBox);
     right->addWidget(btnTogglePause);
 
     // Bottom bar.
@@ -285,7 +293,14 @@ void TMainDlg::CreateControls()
 void TMainDlg::FillControls()
 {
     FFilling = true;
-    lCountDown->setText(TimeToGoStr.isEmpty() ? QStringLiteral("0") : TimeToGoStr);
+    TSchedulerControls countdown;
+    countdown.lCountDown = lCountDown;
+    countdown.shpNotRunning = shpNotRunning;
+    countdown.acTogglePause = acTogglePause;
+    countdown.TaskIcon = TaskIcon;
+    countdown.PauseImage = PauseIcon();
+    countdown.PlayImage = PlayIcon();
+    FSchedulerHost->SetControls(countdown); // the button follows the action already
     btnSettings->setText(QStringLiteral("Eigene Übungen einstellen..."));
     pcMain->setTabVisible(pcMain->indexOf(tsVitalizer), FSettings->AllowVitalizer());
     switch (FPrefs.StartType) {
@@ -330,6 +345,9 @@ void TMainDlg::CreateTrayMenu()
     menActivePause = Named(popTray->addAction(QStringLiteral("&Aktivpause starten")), "menActivePause");
     menEyeRelaxing = Named(popTray->addAction(QStringLiteral("Augen&relaxing starten")), "menEyeRelaxing");
     menVitalizer = Named(popTray->addAction(QStringLiteral("&Vitalizer starten")), "menVitalizer");
+    connect(menActivePause, &QAction::triggered, this, [this] { FScheduler->StartRandom(etActivePause); });
+    connect(menEyeRelaxing, &QAction::triggered, this, [this] { FScheduler->StartRandom(etEyeRelaxing); });
+    connect(menVitalizer, &QAction::triggered, this, [this] { FScheduler->StartRandom(etVitalizer); });
     popTray->addSeparator();
     popTray->addAction(acTogglePause);
     popTray->addSeparator();
@@ -352,7 +370,6 @@ void TMainDlg::CreateTrayMenu()
 void TMainDlg::FormCreate()
 {
     StartUp = true;
-    IsRunning = false;
 
     // The sound player and the audio library come with the first sound
     // (EnsureSoundPlayer): resting in the notification area needs neither.
@@ -364,10 +381,9 @@ void TMainDlg::FormCreate()
     AllowClose = FSettings->ExitWithXButton();
 
     FCatalogue = std::make_unique<TCatalogue>();
-    ActivePauseCount = 0;
-
-    TimerFixedAndPossible->setInterval(300000);
-    TimerFixedAndPossibleIntervalTime = DT::EncodeTime(0, 5, 0, 0);
+    // The scheduler starts with its timers disabled, the five-minute check
+    // at 300000 ms with a tolerance of 5 minutes and no active pause counted.
+    CreateScheduler();
 
     {
         TLxIni ini(GetIniName());
@@ -388,12 +404,41 @@ void TMainDlg::FormCreate()
     StartUp = false;
 }
 
+void TMainDlg::CreateScheduler()
+{
+    TSchedulerCallbacks callbacks;
+    callbacks.StartUp = [this] { return StartUp; };
+    callbacks.StartType = [this] { return StartType; };
+    callbacks.PrompterSoundIndex = [this] { return PrompterSoundIndex(); };
+    callbacks.PlayPrompterSound = [this](int SoundID) { PlayPrompterSound(SoundID); };
+    callbacks.SetSettingsChanged = [this] { SettingsChanged = true; };
+    callbacks.Caption = [this] { return windowTitle(); };
+    callbacks.ExerciseIntervall = [this] { return ExerciseIntervall(); };
+    callbacks.IdleTimeLimit = [this] { return IdleTime(); };
+    callbacks.EyeRelaxingAfter = [this] { return EyeRelaxingAfter(); };
+    TSchedulerControls controls;
+    controls.acTogglePause = acTogglePause;
+    controls.TaskIcon = TaskIcon;
+    controls.PauseImage = PauseIcon();
+    controls.PlayImage = PlayIcon();
+    FSchedulerHost = std::make_unique<TSchedulerWidgetHost>(controls, std::move(callbacks));
+    FScheduler = std::make_unique<TScheduler>(*FSchedulerHost, *FSettings,
+        TSchedulerLists { ActivePause(), EyeRelaxing(), Vitalizer(), FitnessTip(), VitalizerSound(), ExerciseSound() });
+    Timer = FScheduler->Timer();
+    TimerFixedAndPossible = FScheduler->TimerFixedAndPossible();
+}
+
 void TMainDlg::FormDestroy()
 {
     if (!FSettings)
         return;
-    Timer->stop();
+    if (FScheduler)
+        FScheduler->StartTimer(false);
     SaveSettings();
+    // The scheduler goes before the lists it takes its exercises from.
+    Timer = TimerFixedAndPossible = nullptr;
+    FScheduler.reset();
+    FSchedulerHost.reset();
     FCatalogue.reset();
     if (SoundPlayer) {
         delete SoundPlayer;
@@ -503,8 +548,7 @@ void TMainDlg::StartTypeChanged()
 {
     SettingsChanged = true;
     EnableStartTypeControls();
-    StartTimerIfPossible();
-    StartTimerFixedAndPossible();
+    FScheduler->StartTypeChanged();
 }
 
 void TMainDlg::EnableStartTypeControls()
@@ -529,31 +573,18 @@ void TMainDlg::eExerciseIntervallChange()
     SettingsChanged = true;
 }
 
-void TMainDlg::ResetSecondsToGo() { SecondsToGo = FPrefs.ExerciseIntervall * 60; }
+void TMainDlg::ResetSecondsToGo() { FScheduler->ResetSecondsToGo(); }
 
 // ---------------------------------------------------------------------------
-// The countdown (filled in by the scheduler)
+// The countdown (the scheduler decides)
 
-void TMainDlg::StartTimer(bool Start)
-{
-    if (StartUp)
-        return;
-    Q_UNUSED(Start);
-}
+void TMainDlg::StartTimer(bool Start) { FScheduler->StartTimer(Start); }
 
-void TMainDlg::StartTimerIfPossible()
-{
-    if (StartUp)
-        return;
-}
+void TMainDlg::StartTimerIfPossible() { FScheduler->StartTimerIfPossible(); }
 
-void TMainDlg::StartTimerFixedAndPossible()
-{
-    if (StartUp)
-        return;
-}
+void TMainDlg::StartTimerFixedAndPossible() { FScheduler->StartTimerFixedAndPossible(); }
 
-void TMainDlg::acTogglePauseExecute() { }
+void TMainDlg::acTogglePauseExecute() { FScheduler->acTogglePauseExecute(); }
 
 // ---------------------------------------------------------------------------
 // Showing, minimising, coming back
@@ -645,12 +676,12 @@ void TMainDlg::TaskIconMouseDown()
 {
     // While a modal window (prompter, player, a message) is open, the click
     // does nothing.
-    if (!isEnabled() || QApplication::activeModalWidget())
+    if (!isEnabled() || QApplication::activeModalWidget() || TPrompterDlg::Current())
         return;
     WndFromTaskIco();
 }
 
-void TMainDlg::TaskIconMouseEnter() { TaskIcon->setToolTip(windowTitle() + QStringLiteral(" - ") + TimeToGoStr); }
+void TMainDlg::TaskIconMouseEnter() { TaskIcon->setToolTip(FSchedulerHost->Hint(FScheduler->TimeToGoStr)); }
 
 void TMainDlg::ffnen1Click() { WndFromTaskIco(); }
 

@@ -21,6 +21,7 @@
 class QAction;
 class QButtonGroup;
 class QCheckBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -34,6 +35,8 @@ class TCatalogue;
 class TExerciseList;
 class TLXSoundPlayer;
 class TMvdTrayIcon;
+class TScheduler;
+class TSchedulerWidgetHost;
 class TSettings;
 
 class TMainDlg : public QWidget {
@@ -64,18 +67,15 @@ public:
     TStartType StartType = stTimer;
     // True while the window is being created: no timer starts, no sound plays.
     bool StartUp = false;
-    int SecondsToGo = 0;
-    int ActivePauseCount = 0;
-    QString TimeToGoStr;
     // The preferences differ from the file and must be written.
     bool SettingsChanged = false;
-    bool IsRunning = false;
     bool ShowHealthDisclaimer = false;
     // Plays the prompter sounds; made with the first sound (EnsureSoundPlayer).
     TLXSoundPlayer* SoundPlayer = nullptr;
-    bool TimerFixedAndPossibleWasRunning = false;
-    bool TimerWasRunning = false;
-    TDateTime TimerFixedAndPossibleIntervalTime = 0;
+    // The countdown, the choice of the next exercise and the manual starts:
+    // SecondsToGo, TimeToGoStr, IsRunning, ActivePauseCount and the holds
+    // live there.
+    TScheduler& Scheduler() { return *FScheduler; }
 
     void StartTimer(bool Start);
     void StartTimerIfPossible();
@@ -178,6 +178,8 @@ public:
     QAction* menVitalizer = nullptr;
     QAction* menClose = nullptr;
     TMvdTrayIcon* TaskIcon = nullptr;
+    QFrame* shpNotRunning = nullptr;
+    // The scheduler's timers.
     QTimer* Timer = nullptr;
     QTimer* TimerFixedAndPossible = nullptr;
 
@@ -196,6 +198,7 @@ private:
     void FillControls();
     void EnableStartTypeControls();
     void CreateTrayMenu();
+    void CreateScheduler();
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
@@ -204,6 +207,8 @@ private:
 
     std::unique_ptr<TSettings> FSettings;
     std::unique_ptr<TCatalogue> FCatalogue;
+    std::unique_ptr<TSchedulerWidgetHost> FSchedulerHost;
+    std::unique_ptr<TScheduler> FScheduler;
     TMainPreferences FPrefs;
     QButtonGroup* FPrompterSoundGroup = nullptr;
     bool FFilling = false; // the controls are being filled: no change handlers

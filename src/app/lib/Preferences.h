@@ -5,13 +5,12 @@
 // reads and writes them with the administrator's limits applied; the main
 // window puts the values into its controls and takes them back from there.
 
+#include "StartType.h"
+
 #include <QString>
 
 class TCustomIniFile;
 class TSettings;
-
-// How exercises start.
-enum TStartType { stManually, stTimer, stFixedTimes };
 
 QString StartTypeName(TStartType Value);
 // Letter case ignored; any other text gives stTimer.
