@@ -586,6 +586,10 @@ void TMainDlg::StartTimerFixedAndPossible() { FScheduler->StartTimerFixedAndPoss
 
 void TMainDlg::acTogglePauseExecute() { FScheduler->acTogglePauseExecute(); }
 
+void TMainDlg::PauseTimersInternBegin() { FScheduler->PauseTimersInternBegin(); }
+
+void TMainDlg::PauseTimersInternEnd() { FScheduler->PauseTimersInternEnd(); }
+
 // ---------------------------------------------------------------------------
 // Showing, minimising, coming back
 

@@ -80,6 +80,9 @@ public:
     void StartTimer(bool Start);
     void StartTimerIfPossible();
     void StartTimerFixedAndPossible();
+    // Hold the timers while another window is open (holds nest).
+    void PauseTimersInternBegin();
+    void PauseTimersInternEnd();
     // Caption and the first page.
     void SetTitle();
     // The balloon at the notification icon; without ShowAlways only at the

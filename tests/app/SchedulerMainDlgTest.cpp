@@ -1,0 +1,146 @@
+// The scheduler as the main window wires it: the countdown box, the pause
+// action in the window and the notification menu, and the menu's starts.
+#include "Fakes.h"
+#include "LXUtil.h"
+#include "LxIni.h"
+#include "Main.h"
+#include "Scheduler.h"
+#include "TrayIcon.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SchedulerMainDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FAppDir.isValid() && FHome.isValid());
+        FOldHome = qgetenv("HOME");
+        qputenv("HOME", FHome.path().toLocal8Bit());
+        SetAppDir(FAppDir.path());
+        TLxIni(GetIniName()).WriteString("Settings", "ShowHealthDisclaimer", "0");
+    }
+    void TearDown() override
+    {
+        FDlg.reset();
+        SetAppDir(QString());
+        qputenv("HOME", FOldHome);
+    }
+    // One active pause in the program's data.
+    void AddActivePause()
+    {
+        const QString dir = FAppDir.filePath("Data/Activepause");
+        ASSERT_TRUE(QDir().mkpath(dir));
+        QFile page(dir + "/Nacken.htm");
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("<html><body>Nacken</body></html>");
+    }
+    TMainDlg& Create()
+    {
+        FDlg = std::make_unique<TMainDlg>();
+        FDlg->SetTitle();
+        FDlg->StartTimerIfPossible();
+        FDlg->StartTimerFixedAndPossible();
+        FDlg->EnsureControls();
+        return *FDlg;
+    }
+
+    QTemporaryDir FAppDir;
+    QTemporaryDir FHome;
+    QByteArray FOldHome;
+    TFakeMessageBoxes FBoxes;
+    TFakeIdleTime FIdle;
+    std::unique_ptr<TMainDlg> FDlg;
+};
+
+TEST_F(SchedulerMainDlgTest, CountdownRunsWithASelectionAndThePauseActionStopsIt)
+{
+    AddActivePause();
+    TMainDlg& dlg = Create();
+    EXPECT_EQ(dlg.ActivePause().Count(), 1);
+    TScheduler& s = dlg.Scheduler();
+    EXPECT_TRUE(s.IsRunning);
+    EXPECT_EQ(dlg.Timer, s.Timer());
+    EXPECT_TRUE(dlg.Timer->isActive());
+    EXPECT_EQ(dlg.lCountDown->text(), "02:29:59"); // the default interval of 150 minutes
+    EXPECT_FALSE(dlg.shpNotRunning->isVisibleTo(&dlg));
+    EXPECT_EQ(dlg.btnTogglePause->text(), "Pause");
+
+    // The timer ticks on its own: the label moves on within a few seconds.
+    QEventLoop loop;
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    QObject::connect(dlg.Timer, &QTimer::timeout, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    loop.exec();
+    EXPECT_TRUE(dlg.lCountDown->text().startsWith("02:29:5")) << dlg.lCountDown->text().toStdString();
+    EXPECT_NE(dlg.lCountDown->text(), "02:29:59");
+
+    dlg.acTogglePause->trigger(); // also the notification menu's item
+    EXPECT_FALSE(s.IsRunning);
+    EXPECT_EQ(dlg.lCountDown->text(), "Timer pausiert!");
+    EXPECT_TRUE(dlg.shpNotRunning->isVisibleTo(&dlg));
+    EXPECT_EQ(dlg.btnTogglePause->text(), "Weiter");
+    dlg.TaskIconMouseEnter();
+    EXPECT_EQ(dlg.TaskIcon->toolTip(), "Movendo 4.0 - Timer pausiert!");
+
+    dlg.btnTogglePause->click();
+    EXPECT_TRUE(s.IsRunning);
+
+    dlg.rbStartManually->click();
+    EXPECT_FALSE(s.IsRunning);
+    EXPECT_EQ(dlg.lCountDown->text(), "Timer ist aus!");
+    EXPECT_FALSE(dlg.acTogglePause->isEnabled());
+    EXPECT_FALSE(dlg.btnTogglePause->isEnabled());
+    EXPECT_TRUE(FBoxes.Shown.empty());
+}
+
+TEST_F(SchedulerMainDlgTest, WithoutExercisesThePauseActionAndTheMenuStartsExplain)
+{
+    TMainDlg& dlg = Create();
+    EXPECT_EQ(dlg.lCountDown->text(), "Timer pausiert!");
+    dlg.acTogglePause->trigger();
+    dlg.menActivePause->trigger();
+    dlg.menEyeRelaxing->trigger();
+    dlg.menVitalizer->trigger();
+    ASSERT_EQ(FBoxes.Shown.size(), 4);
+    EXPECT_TRUE(FBoxes.Shown[0].Text.startsWith("Es sind keine Übungen für den zeitgesteuerten Start ausgewählt."));
+    EXPECT_EQ(FBoxes.Shown[1].Text, "Es sind keine Aktivpausen vorhanden.");
+    EXPECT_EQ(FBoxes.Shown[2].Text, "Es sind keine Augenrelaxings vorhanden.");
+    EXPECT_EQ(FBoxes.Shown[3].Text, "Es sind keine Vitalizer vorhanden.");
+}
+
+TEST_F(SchedulerMainDlgTest, TheMenuStartsAnActivePauseAndTheCountdownBeginsAgain)
+{
+    AddActivePause();
+    TMainDlg& dlg = Create();
+    dlg.Scheduler().SecondsToGo = 100;
+    QString shown;
+    QTimer closer; // closes the exercise's window once it is there
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            shown = w->windowTitle();
+            w->close();
+        }
+    });
+    closer.start(20);
+    dlg.menActivePause->trigger();
+    closer.stop();
+    EXPECT_EQ(shown, "Übung 1");
+    EXPECT_EQ(dlg.Scheduler().SecondsToGo, 150 * 60);
+    EXPECT_TRUE(dlg.Timer->isActive()) << "the hold ended";
+    EXPECT_TRUE(dlg.SettingsChanged) << "the queue moved";
+}
+
+} // namespace
