@@ -87,6 +87,7 @@ TEST_F(SchedulerWidgetsTest, CountdownBoxAndPauseActionInTheThreeStates)
     EXPECT_EQ(Action.icon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::blue));
     EXPECT_EQ(Button.text(), "Pause");
     EXPECT_TRUE(Button.isEnabled());
+    EXPECT_EQ(Tray.toolTip(), "Movendo 4.0") << "no time that would soon be past";
 
     Button.click(); // the button runs the action
     EXPECT_FALSE(Scheduler->IsRunning);

@@ -113,8 +113,12 @@ void TSchedulerWidgetHost::ApplyDisplay()
         action->setEnabled(Display.ActionEnabled);
     }
     SyncButton();
+    // Where the notification area reports no hovering the hint is not
+    // renewed every second: a running countdown leaves it at the caption
+    // rather than at a time that is already past.
     if (FControls.TaskIcon)
-        FControls.TaskIcon->setToolTip(Hint(Display.Text));
+        FControls.TaskIcon->setToolTip(
+            Display.State == csRunning ? (FCallbacks.Caption ? FCallbacks.Caption() : QString()) : Hint(Display.Text));
 }
 
 void TSchedulerWidgetHost::SyncButton()
