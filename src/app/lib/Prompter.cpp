@@ -1,6 +1,7 @@
 #include "Prompter.h"
 
 #include "LXUtil.h"
+#include "controls/LXUtilForms.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
 
 namespace {
 
@@ -106,9 +106,8 @@ TPrompterDlg::TPrompterDlg(bool ActivePause, QWidget* Parent)
     setFixedSize(ClientWidth, ClientHeight);
     setAutoFillBackground(true);
     setCursor(Qt::SizeAllCursor);
-    QFont f = font();
-    f.setPixelSize(12);
-    setFont(f);
+    // The system's user-interface font, as on every window of the program.
+    FixSysGuiFont(this);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -229,7 +228,7 @@ void TPrompterDlg::btnWaitClick(QPushButton* Sender)
 void TPrompterDlg::btnWaitHoursClick()
 {
     // The menu opens under the button, its left edges aligned.
-    popTimes->popup(btnWaitHours->mapToGlobal(QPoint(0, btnWaitHours->height())));
+    POP_PopUpLeftBottom(popTimes, btnWaitHours);
 }
 
 void TPrompterDlg::menWait1HourClick(const QString& Caption)
@@ -260,8 +259,7 @@ void TPrompterDlg::FormMouseDown(QMouseEvent* Event)
     // Dragging the surface moves the window, as its caption would.
     if (Event->button() != Qt::LeftButton)
         return;
-    if (QWindow* handle = windowHandle())
-        handle->startSystemMove();
+    MoveWnd(this);
 }
 
 void TPrompterDlg::mousePressEvent(QMouseEvent* Event)
