@@ -17,7 +17,8 @@
 class EConvertError : public std::runtime_error {
 public:
     explicit EConvertError(const QString& message)
-        : std::runtime_error(message.toStdString()), FMessage(message)
+        : std::runtime_error(message.toStdString())
+        , FMessage(message)
     {
     }
     const QString& Message() const { return FMessage; }
@@ -28,7 +29,10 @@ private:
 
 class TCustomIniFile {
 public:
-    explicit TCustomIniFile(const QString& FileName) : FFileName(FileName) {}
+    explicit TCustomIniFile(const QString& FileName)
+        : FFileName(FileName)
+    {
+    }
     virtual ~TCustomIniFile() = default;
     TCustomIniFile(const TCustomIniFile&) = delete;
     TCustomIniFile& operator=(const TCustomIniFile&) = delete;
