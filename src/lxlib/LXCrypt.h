@@ -20,7 +20,9 @@ public:
 
 constexpr int LxCryptSaltSize = 16;
 constexpr int LxCryptTagSize = 16;
-constexpr int LxCryptIterations = 600000;
+// The texts are short and read rarely (once per online check); the count keeps
+// a guess at the password costly without freezing the window noticeably.
+constexpr int LxCryptIterations = 100000;
 
 QString LxEncrypt(const QString& AText, const QString& APassword);
 // With a given salt of LxCryptSaltSize bytes (repeatable output for tests).

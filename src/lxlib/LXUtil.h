@@ -105,6 +105,8 @@ QString AppDirAnd(const QString& Path1, const QString& Path2);
 // Makes AppDir() return Dir (tests, a data folder given at start); an empty
 // Dir goes back to the folder found from the program's location.
 void SetAppDir(const QString& Dir);
+// The program's folder for a program file in ExeDir (with a trailing "/").
+QString FindAppDirFor(const QString& ExeDir);
 
 inline const QString LxVendorDir = QStringLiteral("Arkwell");
 inline const QString LxProductDir = QStringLiteral("Movendo");

@@ -57,20 +57,18 @@ QString ExpandFileName(const QString& Path)
 
 QString gAppDirOverride;
 
-QString FindAppDir()
+} // namespace
+
+QString FindAppDirFor(const QString& ExeDir)
 {
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    if (exeDir.isEmpty())
-        return QDir::currentPath();
+    const QString exeDir = ExeDir.isEmpty() ? QDir::currentPath() : ExeDir;
     if (QFileInfo(exeDir + QStringLiteral("/Data")).isDir())
-        return exeDir;
+        return MustEndsWith(Sep, exeDir);
     const QString shared = QDir::cleanPath(exeDir + QStringLiteral("/../share/movendo"));
     if (QFileInfo(shared).isDir())
-        return shared;
-    return exeDir;
+        return MustEndsWith(Sep, shared);
+    return MustEndsWith(Sep, exeDir);
 }
-
-} // namespace
 
 QString ConcatPath(const QString& Path, const QString& AddToPath, bool Expand)
 {
@@ -244,8 +242,9 @@ bool ForceDirectoriesMsgX(
 
 QString AppDir()
 {
-    QString dir = gAppDirOverride.isEmpty() ? FindAppDir() : gAppDirOverride;
-    return MustEndsWith(Sep, dir);
+    if (!gAppDirOverride.isEmpty())
+        return MustEndsWith(Sep, gAppDirOverride);
+    return FindAppDirFor(QCoreApplication::applicationDirPath());
 }
 
 QString AppDirAnd(const QString& Path) { return ConcatPath(AppDir(), Path, true); }

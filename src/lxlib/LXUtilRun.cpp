@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -23,6 +24,13 @@ constexpr int SE_ERR_NOASSOC = 31;
 thread_local int tLastResult = SE_SUCCESS;
 
 bool BeginsWithWww(const QString& s) { return s.startsWith(QStringLiteral("www."), Qt::CaseInsensitive); }
+
+// "https://...", "mailto:..." (a port as in "host:8080" is no scheme).
+bool HasScheme(const QString& s)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(?!\\d)"));
+    return re.match(s.trimmed()).hasMatch();
+}
 
 // The address as the desktop opens it: with its scheme, "www." addresses
 // as web pages, an existing local path as a file; nothing else.
@@ -75,13 +83,14 @@ int ShellRun(const QString& Operation, const QString& FileName, const QString& P
 
     const QString path = ResolveFile(FileName, Directory);
     const QFileInfo fi(path);
+    const bool explore = Operation.compare(QStringLiteral("explore"), Qt::CaseInsensitive) == 0;
     if (!fi.exists()) {
         const QFileInfo parent(fi.absolutePath());
-        return parent.isDir() ? SE_ERR_FNF : SE_ERR_PNF;
+        return parent.isDir() && !explore ? SE_ERR_FNF : SE_ERR_PNF;
     }
     if (!Directory.isEmpty() && !QFileInfo(Directory).isDir())
         return SE_ERR_PNF;
-    if (fi.isDir() || Operation.compare(QStringLiteral("explore"), Qt::CaseInsensitive) == 0) {
+    if (fi.isDir() || explore) {
         if (!fi.isDir())
             return SE_ERR_PNF;
         return Shell().OpenUrl(QUrl::fromLocalFile(fi.absoluteFilePath())) ? SE_SUCCESS : SE_ERR_ASSOCINCOMPLETE;
@@ -136,7 +145,8 @@ void ShowShellError(int Code, const QString& FileName, const QString& UserMsg)
 bool RunURL(const QString& url, bool ShowErrorMsg)
 {
     bool ok = OpenAddress(url);
-    if (!ok && !BeginsWithWww(url))
+    // Like a browser's address bar: "arkwell.de" means the web site.
+    if (!ok && !BeginsWithWww(url) && !HasScheme(url))
         ok = OpenAddress(QStringLiteral("www.") + url);
     if (!ok && ShowErrorMsg)
         ShowMessageError(RunUrlErrorText(url));

@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "UtilPrint.h"
+
 #include <gtest/gtest.h>
 
 TEST(UtilPath, ConcatPath)
@@ -213,6 +215,19 @@ TEST(UtilPath, AppDirAndOverride)
     SetAppDir(QString());
     // Without "Data" beside the test program it is the program's folder.
     EXPECT_EQ(AppDir(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+}
+
+TEST(UtilPath, AppDirFindsTheDataFolder)
+{
+    QTemporaryDir root;
+    const QString r = root.path();
+    QDir(r).mkpath(QStringLiteral("build/bin/Data"));
+    QDir(r).mkpath(QStringLiteral("usr/bin"));
+    QDir(r).mkpath(QStringLiteral("usr/share/movendo/Data"));
+    QDir(r).mkpath(QStringLiteral("loose"));
+    EXPECT_EQ(FindAppDirFor(r + QStringLiteral("/build/bin")), r + QStringLiteral("/build/bin/"));
+    EXPECT_EQ(FindAppDirFor(r + QStringLiteral("/usr/bin")), r + QStringLiteral("/usr/share/movendo/"));
+    EXPECT_EQ(FindAppDirFor(r + QStringLiteral("/loose")), r + QStringLiteral("/loose/"));
 }
 
 TEST(UtilPath, SettingsLocations)

@@ -1,6 +1,8 @@
 // String helpers.
 #include "LXUtil.h"
 
+#include "UtilPrint.h"
+
 #include <gtest/gtest.h>
 
 TEST(UtilStr, BeginsAndEndsIgnoreCase)
