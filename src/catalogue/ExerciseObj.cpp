@@ -1,0 +1,310 @@
+#include "ExerciseObj.h"
+
+#include "FindFile.h"
+#include "LXUtil.h"
+#include "LXUtilIni.h"
+#include "LxIni.h"
+#include "LxMemIni.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <utility>
+
+namespace {
+
+const QString kSection = QString::fromUtf16(MVD_EXERCISE_SECTION);
+
+// A sidecar holds a few lines; anything beyond this is not one.
+constexpr qint64 kMaxSidecarSize = 256ll * 1024 * 1024;
+
+QString FoldKey(const QString& Path) { return Path.toCaseFolded(); }
+
+QString FolderOf(const QString& Path)
+{
+    const qsizetype i = Path.lastIndexOf(QLatin1Char('/'));
+    return i < 0 ? QString() : Path.left(i + 1);
+}
+
+// Every regular file of the searched tree by its path without regard to
+// letter case, so that Neck.htm finds neck.INI, Neck_icon.BMP and NECK.mp3
+// on a file system that tells letter case apart. Where several names differ
+// only in letter case, the exact spelling wins, else the first in folder
+// order.
+class TCaseIndex {
+public:
+    void AddFolder(const QString& Folder, const QStringList& Names)
+    {
+        const QString prefix = Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
+        for (const QString& n : Names) {
+            const QString path = prefix + n;
+            const QString key = FoldKey(path);
+            if (FFirst.contains(key))
+                FOthers.insert(key, path);
+            else
+                FFirst.insert(key, path);
+        }
+    }
+
+    // The existing file that Path names (letter case ignored), or a null
+    // string when there is none.
+    QString Resolve(const QString& Path) const
+    {
+        const QString key = FoldKey(Path);
+        const auto it = FFirst.constFind(key);
+        if (it == FFirst.constEnd())
+            return QString();
+        if (*it == Path)
+            return Path;
+        if (FOthers.contains(key, Path))
+            return Path;
+        return *it;
+    }
+
+    // The existing spelling of Path, or Path itself when no such file exists.
+    QString Spelling(const QString& Path) const
+    {
+        const QString r = Resolve(Path);
+        return r.isNull() ? Path : r;
+    }
+
+private:
+    QHash<QString, QString> FFirst;
+    QMultiHash<QString, QString> FOthers;
+};
+
+bool IsIni(const QString& Path) { return Path.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TExercise
+
+bool TExercise::LoadFromFile(const QString& FileName, const QString& DefaultCategory)
+{
+    FCaption.clear();
+    FCategory = DefaultCategory;
+    FText.clear();
+    FTimer = false;
+    FFullScreen = false;
+    if (FileName.isEmpty())
+        return false;
+
+    // A sidecar lies among the user's pictures: one that cannot be read, or
+    // that is no text file at all, gives the defaults without a message (the
+    // settings file's "Fehler beim Lesen" box speaks of the program's own
+    // settings and would come once per broken file). Otherwise it is read as
+    // every settings file is (UTF-16 with its mark, else the 8-bit code page).
+    QFile file(FileName);
+    if (!QFileInfo(file).isFile() || file.size() > kMaxSidecarSize || !file.open(QIODevice::ReadOnly))
+        return false;
+    TLxMemIniFile ini(QString(), TLxIniEncoding::ieUtf16LE);
+    if (!ini.LoadFromBytes(file.readAll()))
+        return false;
+    FCaption = ini.ReadString(kSection, QStringLiteral("Title"), QString());
+    FCategory = ini.ReadString(kSection, QStringLiteral("Category"), DefaultCategory);
+    FText = ini.ReadString(kSection, QStringLiteral("Text"), QString());
+    FTimer = ini.ReadBool(kSection, QStringLiteral("Timer"), false);
+    FFullScreen = ini.ReadBool(kSection, QStringLiteral("FullScreen"), false);
+    return ini.SectionExists(kSection);
+}
+
+void TExercise::Assign(const TExercise& Source)
+{
+    if (&Source == this)
+        return;
+    FActive = Source.FActive;
+    FFileName = Source.FFileName;
+    FCaption = Source.FCaption;
+    FCategory = Source.FCategory;
+    FIsFromUser = Source.FIsFromUser;
+}
+
+QString GetID(const QString& SidecarFileName)
+{
+    QString s = SidecarFileName;
+    s.replace(QLatin1Char('='), QLatin1Char('-'));
+    return DeleteFileExt(s);
+}
+
+// ---------------------------------------------------------------------------
+// TExerciseList
+
+int TExerciseList::Add(std::unique_ptr<TExercise> Item)
+{
+    FItems.push_back(std::move(Item));
+    return Count() - 1;
+}
+
+void TExerciseList::Add(const TExerciseList& ExerciseList)
+{
+    // The count is taken first, so adding a list to itself doubles it once.
+    const int n = ExerciseList.Count();
+    FItems.reserve(FItems.size() + size_t(n));
+    for (int i = 0; i < n; ++i) {
+        auto e = std::make_unique<TExercise>();
+        e->Assign(*ExerciseList.Items(i));
+        FItems.push_back(std::move(e));
+    }
+}
+
+void TExerciseList::Delete(int Index) { FItems.erase(FItems.begin() + Index); }
+
+void TExerciseList::Clear() { FItems.clear(); }
+
+int TExerciseList::IndexOfID(const QString& ID) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (FItems[size_t(i)]->ID().compare(ID, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void TExerciseList::OrderAdd(const QString& ID) { FOrder.insert(RandomRange(0, int(FOrder.size())), ID); }
+
+void TExerciseList::OrderRemove(const QString& ID)
+{
+    for (qsizetype i = 0; i < FOrder.size(); ++i)
+        if (FOrder[i].compare(ID, Qt::CaseInsensitive) == 0) {
+            FOrder.removeAt(i);
+            return;
+        }
+}
+
+int TExerciseList::GetNextExerciseIndex()
+{
+    if (FItems.empty())
+        return -1;
+    if (FOrder.isEmpty()) {
+        // A new cycle: a uniformly random permutation of the selected IDs,
+        // built by inserting each at a random place; the shuffle below does
+        // the same in linear time however many entries are selected.
+        for (const auto& e : FItems) {
+            if (!e->Active())
+                continue;
+            FOrder.append(e->ID());
+            const qsizetype last = FOrder.size() - 1;
+            const qsizetype j = RandomRange(0, int(last));
+            if (j != last)
+                FOrder.swapItemsAt(j, last);
+        }
+    }
+    if (FOrder.isEmpty())
+        return -1;
+    return IndexOfID(FOrder.takeLast());
+}
+
+void TExerciseList::SaveActiveToIni(TCustomIniFile& Ini, const QString& Section) const
+{
+    Ini.EraseSection(Section);
+    for (const auto& e : FItems)
+        Ini.WriteBool(Section, e->ID(), e->Active());
+    SL_SaveToIni(FOrder, Ini, Section + QStringLiteral(".Order"));
+}
+
+void TExerciseList::LoadFromDir(const QString& Dir, const QString& Extensions, const QString& DefaultCategory,
+    const QString& IniName, const QString& Section, TExerciseType ExerciseType, bool IsFromUser)
+{
+    if (Dir.isEmpty() || !QFileInfo(Dir).isDir())
+        return;
+    // The hourglass until the end, also when the load fails.
+    TBusyCursorGuard busy;
+
+    FOrder.clear();
+    TLxIni settings(IniName);
+    settings.SetSaveAtFree(false);
+
+    TCaseIndex index;
+    TFindFile ff;
+    ff.Location = Dir;
+    ff.FileMask = Extensions;
+    ff.Subdirectories = true;
+    ff.OnFolder = [&index](const QString& Folder, const QStringList& Names) { index.AddFolder(Folder, Names); };
+    ff.Search();
+
+    // Pass 1: the sidecars, until a media file claims one.
+    QStringList inis;
+    QHash<QString, qsizetype> iniIndex;
+    for (const QString& f : ff.Files)
+        if (IsIni(f)) {
+            iniIndex.insert(f, inis.size());
+            inis << f;
+        }
+    std::vector<bool> claimed(size_t(inis.size()), false);
+
+    auto newEntry = [&](const QString& ID) {
+        auto e = std::make_unique<TExercise>();
+        e->SetExerciseType(ExerciseType);
+        e->SetID(ID);
+        e->SetIsFromUser(IsFromUser);
+        e->SetActive(settings.ReadBool(Section, ID, true));
+        return e;
+    };
+
+    // Pass 2: the media files, each with its sidecar if there is one.
+    for (const QString& f : ff.Files) {
+        if (IsIni(f))
+            continue;
+        const QString base = DeleteFileExt(f);
+        if (base.endsWith(QString::fromUtf16(ICON_SUFFIX), Qt::CaseInsensitive))
+            continue;
+        const QString sidecar = ChangeFileExtLX(f, QStringLiteral(".ini"));
+        const QString existing = index.Resolve(sidecar);
+        if (!existing.isNull()) {
+            const auto it = iniIndex.constFind(existing);
+            if (it != iniIndex.constEnd())
+                claimed[size_t(*it)] = true;
+        }
+
+        auto e = newEntry(GetID(sidecar));
+        e->LoadFromFile(existing, DefaultCategory);
+        e->SetFileName(f);
+        e->SetInstructionsSoundFileName(index.Spelling(ChangeFileExtLX(f, QStringLiteral(".mp3"))));
+        const QString icon = index.Resolve(base + QString::fromUtf16(ICON_SUFFIX) + QStringLiteral(".bmp"));
+        if (!icon.isNull())
+            e->SetIconFile(icon);
+        Add(std::move(e));
+    }
+
+    // Pass 3: sidecars without a media file are entries of their own when
+    // they have the exercise section (fitness tips are made of these).
+    for (qsizetype i = 0; i < inis.size(); ++i) {
+        if (claimed[size_t(i)])
+            continue;
+        const QString& sidecar = inis[i];
+        auto e = newEntry(GetID(sidecar));
+        if (!e->LoadFromFile(sidecar, DefaultCategory))
+            continue;
+        e->SetInstructionsSoundFileName(index.Spelling(ChangeFileExtLX(sidecar, QStringLiteral(".mp3"))));
+        if (ExerciseType == etFitnessTip) {
+            // Each tip shows one of three pages, drawn once per load.
+            const int TipCharacterNo = RandomRange(1, 3);
+            e->SetFileName(
+                index.Spelling(ConcatPath(FolderOf(sidecar), QStringLiteral("30%1.htm").arg(TipCharacterNo), false)));
+        }
+        Add(std::move(e));
+    }
+
+    // The stored queue, without the entries that are gone or deselected.
+    SL_LoadFromIni(FOrder, settings, Section + QStringLiteral(".Order"), QString());
+    QHash<QString, int> firstByID;
+    firstByID.reserve(Count());
+    for (int i = Count() - 1; i >= 0; --i)
+        firstByID.insert(FoldKey(FItems[size_t(i)]->ID()), i);
+    QStringList kept;
+    kept.reserve(FOrder.size());
+    for (const QString& id : std::as_const(FOrder)) {
+        const auto it = firstByID.constFind(FoldKey(id));
+        if (it != firstByID.constEnd() && FItems[size_t(*it)]->Active())
+            kept << id;
+    }
+    FOrder = std::move(kept);
+
+    // Unnamed entries get a running number; earlier calls' entries are
+    // named already, so each call counts its own from 1.
+    int UnnamedCount = 0;
+    for (const auto& e : FItems)
+        if (e->Caption().isEmpty())
+            e->SetCaption(QStringLiteral("Übung ") + QString::number(++UnnamedCount));
+}

@@ -1,0 +1,306 @@
+#include "CatalogueTestUtil.h"
+#include "ExerciseObj.h"
+#include "Fakes.h"
+#include "LXUtil.h"
+#include "LXUtilIni.h"
+#include "LxIni.h"
+#include "TestUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace CatTest;
+
+namespace {
+
+const QString kMasks = QStringLiteral("*.bmp;*.jpg;*.png;*.ini;*.swf;*.htm;*.html");
+
+class LoadFromDir : public ::testing::Test {
+protected:
+    QTemporaryDir Tmp;
+    QString D = Tmp.path() + QStringLiteral("/Activepause");
+    QString IniName = Tmp.path() + QStringLiteral("/Settings.ini");
+    TFakeMessageBoxes Boxes;
+    TExerciseList List;
+
+    void Load(const QString& Dir, const QString& Masks = kMasks, TExerciseType Type = etActivePause,
+        const QString& Category = QStringLiteral("Movendo"), bool FromUser = false)
+    {
+        List.LoadFromDir(Dir, Masks, Category, IniName, QStringLiteral("ActivePause"), Type, FromUser);
+    }
+    void Load() { Load(D); }
+
+    QStringList Captions() const
+    {
+        QStringList l;
+        for (const auto& e : List)
+            l << e->Caption();
+        return l;
+    }
+    QStringList Files() const
+    {
+        QStringList l;
+        for (const auto& e : List)
+            l << QDir(Tmp.path()).relativeFilePath(e->FileName());
+        return l;
+    }
+    void Settings(const std::function<void(TLxIni&)>& Write)
+    {
+        TLxIni ini(IniName);
+        Write(ini);
+    }
+};
+
+} // namespace
+
+TEST_F(LoadFromDir, MediaFilesPairWithTheirSidecarsAndLooseSidecarsComeLast)
+{
+    Put(D + "/Neck.htm");
+    PutSidecar(D + "/neck.INI", "Nacken", "Category=Büro\r\nText=Kopf<br>drehen\r\nTimer=1\r\n");
+    Put(D + "/Arm.jpg");
+    PutSidecar(D + "/Alone.ini", "Allein");
+    Put(D + "/NoSection.ini", "Title=x\r\n");
+    Put(D + "/sub/Leg.png");
+    Put(D + "/readme.txt");
+    Load();
+
+    EXPECT_EQ(Files(), (QStringList { "Activepause/Arm.jpg", "Activepause/Neck.htm", "Activepause/sub/Leg.png", "" }));
+    EXPECT_EQ(
+        Captions(), (QStringList { QString::fromUtf8("Übung 1"), "Nacken", QString::fromUtf8("Übung 2"), "Allein" }));
+    const TExercise& neck = *List.Items(1);
+    EXPECT_EQ(neck.ID(), D + "/Neck");
+    EXPECT_EQ(neck.Category(), QString::fromUtf8("Büro"));
+    EXPECT_EQ(neck.Text(), "Kopf<br>drehen");
+    EXPECT_TRUE(neck.Timer());
+    EXPECT_FALSE(neck.FullScreen());
+    EXPECT_EQ(neck.ExerciseType(), etActivePause);
+    EXPECT_TRUE(neck.Active());
+    EXPECT_FALSE(neck.IsFromUser());
+    EXPECT_EQ(neck.InstructionsSoundFileName(), D + "/Neck.mp3");
+    EXPECT_EQ(List.Items(0)->Category(), "Movendo");
+    const TExercise& alone = *List.Items(3);
+    EXPECT_EQ(alone.ID(), D + "/Alone");
+    EXPECT_EQ(alone.InstructionsSoundFileName(), D + "/Alone.mp3");
+    EXPECT_TRUE(Boxes.Shown.empty());
+}
+
+TEST_F(LoadFromDir, IconsAreBitmapsBesideTheMediaFileAndAreNoEntries)
+{
+    Put(D + "/Neck.htm");
+    Put(D + "/neck_ICON.Bmp");
+    Put(D + "/Back.htm");
+    Put(D + "/Back_icon.png");
+    Put(D + "/Arm.htm");
+    Put(D + "/ARM.MP3");
+    Load();
+    EXPECT_EQ(Files(), (QStringList { "Activepause/Arm.htm", "Activepause/Back.htm", "Activepause/Neck.htm" }));
+    EXPECT_EQ(List.Items(0)->InstructionsSoundFileName(), D + "/ARM.MP3");
+    EXPECT_TRUE(List.Items(1)->IconFile().isEmpty());
+    EXPECT_EQ(List.Items(2)->IconFile(), D + "/neck_ICON.Bmp");
+}
+
+TEST_F(LoadFromDir, EqualsSignsLeaveTheIDAndTheSelectionKey)
+{
+    Put(D + "/Neck=1.htm");
+    Load();
+    ASSERT_EQ(List.Count(), 1);
+    EXPECT_TRUE(List.Items(0)->ID().endsWith("/Neck-1"));
+    List.Items(0)->SetActive(false);
+    Settings([&](TLxIni& ini) { List.SaveActiveToIni(ini, "ActivePause"); });
+    const QByteArray raw = TestUtil::ReadAll(IniName);
+    ASSERT_GT(raw.size(), 2);
+    const QString text
+        = QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData() + 2), (raw.size() - 2) / 2);
+    EXPECT_TRUE(text.contains("/Neck-1=0")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Neck=1"));
+
+    TExerciseList again;
+    again.LoadFromDir(D, kMasks, "Movendo", IniName, "ActivePause", etActivePause, false);
+    EXPECT_FALSE(again.Items(0)->Active());
+}
+
+TEST_F(LoadFromDir, TwoMediaFilesWithOneSidecarShareTheIDAndTheQueuePlace)
+{
+    Put(D + "/Neck.htm");
+    Put(D + "/Neck.bmp");
+    PutSidecar(D + "/Neck.ini", "Nacken");
+    Load();
+    ASSERT_EQ(List.Count(), 2);
+    EXPECT_EQ(List.Items(0)->ID(), List.Items(1)->ID());
+    EXPECT_EQ(Captions(), (QStringList { "Nacken", "Nacken" }));
+
+    EXPECT_EQ(List.GetNextExerciseIndex(), 0);
+    EXPECT_EQ(List.Order().size(), 1);
+    EXPECT_EQ(List.GetNextExerciseIndex(), 0);
+
+    // Both write one key; the later entry's flag is the one that stays.
+    List.Items(0)->SetActive(true);
+    List.Items(1)->SetActive(false);
+    Settings([&](TLxIni& ini) { List.SaveActiveToIni(ini, "ActivePause"); });
+    TExerciseList again;
+    again.LoadFromDir(D, kMasks, "Movendo", IniName, "ActivePause", etActivePause, false);
+    EXPECT_FALSE(again.Items(0)->Active());
+    EXPECT_FALSE(again.Items(1)->Active());
+}
+
+TEST_F(LoadFromDir, StoredQueueLosesGoneAndDeselectedEntriesAndKeepsItsOrder)
+{
+    for (const char* f : { "A.htm", "B.htm", "C.htm", "Off.htm" })
+        Put(D + QLatin1Char('/') + QLatin1String(f));
+    Settings([&](TLxIni& ini) {
+        ini.WriteBool("ActivePause", D + "/Off", false);
+        SL_SaveToIni(
+            QStringList { D + "/c", D + "/Gone", D + "/A", D + "/Off", D + "/C", D + "/b" }, ini, "ActivePause.Order");
+    });
+    Load();
+    EXPECT_EQ(List.Order(), (QStringList { D + "/c", D + "/A", D + "/C", D + "/b" }));
+    EXPECT_FALSE(List.Items(List.IndexOfID(D + "/Off"))->Active());
+    EXPECT_EQ(List.GetNextExerciseIndex(), 1);
+}
+
+TEST_F(LoadFromDir, MissingFolderChangesNothing)
+{
+    Put(D + "/A.htm");
+    Load();
+    List.SetOrder({ D + "/A" });
+    Load(Tmp.path() + "/nowhere");
+    Load(QString());
+    Load(D + "/A.htm");
+    EXPECT_EQ(List.Count(), 1);
+    EXPECT_EQ(List.Order(), QStringList { D + "/A" });
+}
+
+TEST_F(LoadFromDir, FitnessTipSidecarsShowOneOfThreePages)
+{
+    const QString tips = Tmp.path() + "/FitnessTip";
+    PutSidecar(tips + "/Drink/Tip.ini", "Trinken");
+    for (const char* p : { "301.htm", "302.htm", "303.htm" })
+        Put(tips + "/Drink/" + QLatin1String(p));
+    PutSidecar(tips + "/Walk/tip.ini", "Gehen");
+    Put(tips + "/Walk/302.HTM");
+    Put(tips + "/Empty.ini", "");
+    QSet<QString> pages;
+    for (quint32 seed = 1; seed <= 30; ++seed) {
+        SetLxRandomSeed(seed);
+        List.Clear();
+        List.LoadFromDir(tips, "*.ini", "Movendo", IniName, "FitnessTip", etFitnessTip, false);
+        ASSERT_EQ(List.Count(), 2);
+        EXPECT_EQ(List.Items(0)->ExerciseType(), etFitnessTip);
+        const QString page = List.Items(0)->FileName();
+        EXPECT_TRUE(page.startsWith(tips + "/Drink/30")) << page.toStdString();
+        pages << page.right(7);
+        // The page found without regard to letter case, when it exists.
+        const QString walk = List.Items(1)->FileName();
+        EXPECT_TRUE(walk == tips + "/Walk/301.htm" || walk == tips + "/Walk/302.HTM" || walk == tips + "/Walk/303.htm");
+    }
+    EXPECT_EQ(pages, (QSet<QString> { "301.htm", "302.htm", "303.htm" }));
+}
+
+TEST_F(LoadFromDir, UnnamedEntriesAreNumberedPerCall)
+{
+    const QString own = Tmp.path() + "/Own";
+    Put(D + "/x.htm");
+    Put(D + "/y.htm");
+    Put(D + "/z.htm");
+    PutSidecar(D + "/z.ini", "Benannt");
+    Put(own + "/x.htm");
+    Load();
+    Load(own, kMasks, etActivePause, "Eigene", true);
+    EXPECT_EQ(Captions(),
+        (QStringList {
+            QString::fromUtf8("Übung 1"), QString::fromUtf8("Übung 2"), "Benannt", QString::fromUtf8("Übung 1") }));
+    EXPECT_EQ(List.Items(3)->Category(), "Eigene");
+    EXPECT_TRUE(List.Items(3)->IsFromUser());
+}
+
+TEST_F(LoadFromDir, OnlyTheDigitOneIsTrue)
+{
+    struct {
+        const char* Value;
+        bool On;
+    } cases[] = { { "1", true }, { "true", false }, { "ja", false }, { "", false }, { "2", false }, { " 1 ", true } };
+    for (const auto& c : cases) {
+        List.Clear();
+        PutSidecar(D + "/Neck.ini", "N", QStringLiteral("FullScreen=%1\r\nTimer=%1\r\n").arg(QLatin1String(c.Value)));
+        Put(D + "/Neck.htm");
+        Load();
+        ASSERT_EQ(List.Count(), 1);
+        EXPECT_EQ(List.Items(0)->FullScreen(), c.On) << c.Value;
+        EXPECT_EQ(List.Items(0)->Timer(), c.On) << c.Value;
+    }
+}
+
+TEST_F(LoadFromDir, BrokenSidecarsGiveDefaultsAndTheRestLoads)
+{
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage.append(char((i * 7919) & 0xFF));
+    Put(D + "/Garbage.htm");
+    Put(D + "/Garbage.ini", garbage);
+    Put(D + "/Empty.htm");
+    Put(D + "/Empty.ini", QByteArray());
+    Put(D + "/Utf8.htm");
+    Put(D + "/Utf8.ini", "\xEF\xBB\xBF[MvdExercise]\r\nTitle=Nacken\r\n");
+    Put(D + "/Latin.htm");
+    Put(D + "/Latin.ini", "[MvdExercise]\r\nTitle=\xDC\x62ung\r\n");
+    QByteArray big = "[MvdExercise]\r\nTitle=Gro\xDF\r\nText=";
+    big.append(QByteArray(10 * 1024 * 1024, 'x'));
+    Put(D + "/Big.htm");
+    Put(D + "/Big.ini", big);
+    Put(D + "/Locked.htm");
+    PutSidecar(D + "/Locked.ini", "Geheim");
+    ::chmod(QFile::encodeName(D + "/Locked.ini").constData(), 0);
+    PutSidecar(D + "/Fine.ini", "Gut");
+
+    const bool ok = RunUnprivileged(Tmp.path(), [&] {
+        Load();
+        return List.Count() == 7 && Boxes.Shown.empty();
+    });
+    EXPECT_TRUE(ok);
+    List.Clear();
+    Load();
+    ::chmod(QFile::encodeName(D + "/Locked.ini").constData(), 0644);
+
+    ASSERT_EQ(List.Count(), 7);
+    QHash<QString, QString> byName;
+    for (const auto& e : List)
+        byName[QFileInfo(e->FileName().isEmpty() ? e->ID() : e->FileName()).completeBaseName()] = e->Caption();
+    EXPECT_EQ(byName["Latin"], QString::fromUtf8("Übung"));
+    EXPECT_EQ(byName["Big"], QString::fromUtf8("Groß"));
+    EXPECT_EQ(byName["Fine"], "Gut");
+    EXPECT_EQ(List.Items(List.Count() - 1)->Caption(), "Gut");
+    EXPECT_TRUE(Boxes.Shown.empty()) << Boxes.Texts().join('\n').toStdString();
+}
+
+TEST_F(LoadFromDir, LoopsLockedFoldersAndOddNamesDoNotStopTheLoad)
+{
+    Put(D + "/a/One.htm");
+    Put(D + QString::fromUtf8("/Übung für Ärger=2.htm"));
+    PutSidecar(D + QString::fromUtf8("/übung FÜR ärger=2.ini"), "Umlaute");
+    ASSERT_TRUE(Link(D, D + "/a/loop"));
+    ASSERT_TRUE(Link(D + "/a", D + "/zz"));
+    Put(D + "/locked/Hidden.htm");
+    ::chmod(QFile::encodeName(D + "/locked").constData(), 0);
+    const QByteArray bad = QFile::encodeName(D) + "/Gr\xFC\xDF.htm";
+    ASSERT_EQ(::mknod(bad.constData(), S_IFREG | 0644, 0), 0);
+
+    const bool ok = RunUnprivileged(Tmp.path(), [&] {
+        Load();
+        return Files()
+            == QStringList { QString::fromUtf8("Activepause/Übung für Ärger=2.htm"), "Activepause/a/One.htm" };
+    });
+    ::chmod(QFile::encodeName(D + "/locked").constData(), 0755);
+    ::unlink(bad.constData()); // Qt cannot name it to remove it
+    EXPECT_TRUE(ok);
+    List.Clear();
+    Load();
+    ASSERT_GE(List.Count(), 2);
+    EXPECT_EQ(List.Items(0)->Caption(), "Umlaute");
+    EXPECT_TRUE(List.Items(0)->ID().endsWith(QString::fromUtf8("/Übung für Ärger-2")));
+}
