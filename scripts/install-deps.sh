@@ -12,6 +12,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-translations-l10n libgl-dev
   # sound, encryption, idle time
   libsdl2-dev libsdl2-mixer-dev libmpg123-dev libssl-dev libx11-dev libxss-dev
+  # MP3 files made by the sound tests
+  libmp3lame-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
 )
