@@ -109,3 +109,21 @@ inline std::unique_ptr<TExercise> MakeExercise(TExerciseType Type, const QString
     e->SetID(FileName.isEmpty() ? Caption : FileName);
     return e;
 }
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <functional>
+
+// Runs the event loop until Done holds or TimeoutMs passes.
+inline bool WaitUntil(const std::function<bool()>& Done, int TimeoutMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Done()) {
+        if (t.elapsed() > TimeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}

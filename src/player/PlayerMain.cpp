@@ -1,0 +1,224 @@
+// movendo-player: the exercise player window in a program of its own. The
+// resident program starts it for each exercise (often in advance, while the
+// prompter is on screen), hands it the exercise over a private line and
+// answers its questions for follow-up exercises and music. The program ends
+// when its window closes, and with it the browser engine and all its memory.
+//
+//   movendo-player --channel <name> [--diagnostics]
+// The secret that proves this program to the resident one comes in the
+// environment variable MOVENDO_PLAYER_TOKEN.
+
+#include "Exercises.h"
+#include "LXSoundPlayer.h"
+#include "LXUtil.h"
+#include "MessageBoxes.h"
+#include "PlayerChannel.h"
+#include "SettingsObj.h"
+#include "gui/QtMessageBoxes.h"
+#include "web/ExerciseWeb.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace PlayerProtocol;
+
+namespace {
+
+// A player that is never used ends by itself.
+constexpr int IdleLimitMs = 15 * 60 * 1000;
+// How long a question to the resident program may take.
+constexpr int ReplyTimeoutMs = 10000;
+
+class TPlayer : public QObject {
+public:
+    TPlayer(TPlayerChannel* Channel, bool Diagnostics)
+        : FChannel(Channel)
+        , FDiagnostics(Diagnostics)
+    {
+        FEngine = std::make_unique<TExerciseWebEngine>(
+            [this](const QString& What, const QString& Detail) { Diag(What, Detail); });
+        connect(FChannel, &TPlayerChannel::MessageReceived, this, &TPlayer::OnMessage);
+        connect(FChannel, &TPlayerChannel::Closed, this, [this] {
+            // The resident program is gone or broke the rules: end at once.
+            if (FDlg)
+                FDlg->done(QDialog::Rejected);
+            QCoreApplication::exit(0);
+        });
+        FIdle.setSingleShot(true);
+        connect(&FIdle, &QTimer::timeout, this, [] { QCoreApplication::exit(0); });
+        FIdle.start(IdleLimitMs);
+    }
+
+    ~TPlayer() override
+    {
+        delete FDlg;
+        FEngine.reset();
+    }
+
+    void Start() { FEngine->WarmUp(); }
+
+private:
+    void Diag(const QString& What, const QString& Detail)
+    {
+        if (FDiagnostics)
+            FChannel->Send({ { QStringLiteral("type"), PlayerProtocol::Diag }, { QStringLiteral("what"), What },
+                { QStringLiteral("detail"), Detail.left(4000) } });
+    }
+
+    void OnMessage(const QJsonObject& Message)
+    {
+        const QString type = Message.value(QLatin1String("type")).toString();
+        if (type == Show && !FShowing) {
+            auto e = ExerciseFromJson(Message.value(QLatin1String("exercise")).toObject());
+            if (!e) {
+                FChannel->Close();
+                return;
+            }
+            FShowing = true;
+            FIdle.stop();
+            SettingsFromJson(Message.value(QLatin1String("settings")).toObject(), FSettings);
+            const QString appDir = Message.value(QLatin1String("appDir")).toString();
+            if (!appDir.isEmpty() && QDir(appDir).exists())
+                SetAppDir(appDir);
+            FExercises.push_back(std::move(e));
+            // Out of the line's handler: the window runs its own loop.
+            QTimer::singleShot(0, this, [this] { Run(); });
+        } else if (type == Quit) {
+            if (FDlg)
+                FDlg->done(QDialog::Rejected);
+            else if (!FShowing)
+                QCoreApplication::exit(0);
+        }
+    }
+
+    TExercise* AskNext(TExerciseType Kind)
+    {
+        const int id = ++FRequestId;
+        if (!FChannel->Send({ { QStringLiteral("type"), Next }, { QStringLiteral("id"), id },
+                { QStringLiteral("kind"), int(Kind) } }))
+            return nullptr;
+        const auto reply = FChannel->WaitFor(Reply, id, ReplyTimeoutMs);
+        if (!reply || !reply->value(QLatin1String("exercise")).isObject())
+            return nullptr;
+        auto e = ExerciseFromJson(reply->value(QLatin1String("exercise")).toObject());
+        if (!e)
+            return nullptr;
+        FExercises.push_back(std::move(e));
+        return FExercises.back().get();
+    }
+
+    QString DrawMusic()
+    {
+        const int id = ++FRequestId;
+        if (!FChannel->Send({ { QStringLiteral("type"), Music }, { QStringLiteral("id"), id } }))
+            return QString();
+        const auto reply = FChannel->WaitFor(Reply, id, ReplyTimeoutMs);
+        return reply ? reply->value(QLatin1String("file")).toString() : QString();
+    }
+
+    void Run()
+    {
+        FDlg = new TExercisesDlg(nullptr, [this](QWidget* Parent) {
+            auto b = FEngine->CreateBrowser(Parent);
+            b->OnPainted = [this] { SendOnce(FPaintedSent, Painted); };
+            return b;
+        });
+        FDlg->SetExercise(FExercises.front().get());
+        FDlg->SetSettings(&FSettings);
+        FDlg->OnGetNextExercise = [this](QObject*, TExerciseType Kind, TExercise*& E) { E = AskNext(Kind); };
+        FDlg->OnDrawMusicFile = [this] { return DrawMusic(); };
+        QTimer::singleShot(0, this, [this] {
+            SendOnce(FShownSent, Shown);
+            // Without a page, the window itself is what the user waits for.
+            if (!FDlg || !FDlg->Browser())
+                SendOnce(FPaintedSent, Painted);
+        });
+        FDlg->Execute();
+        FChannel->Send({ { QStringLiteral("type"), Closed } });
+        if (QLocalSocket* s = FChannel->Socket())
+            s->waitForBytesWritten(1000);
+        QCoreApplication::exit(0);
+    }
+
+    void SendOnce(bool& Sent, const QString& Type)
+    {
+        if (Sent)
+            return;
+        Sent = true;
+        FChannel->Send({ { QStringLiteral("type"), Type } });
+    }
+
+    TPlayerChannel* FChannel;
+    bool FDiagnostics;
+    std::unique_ptr<TExerciseWebEngine> FEngine;
+    QPointer<TExercisesDlg> FDlg;
+    TSettings FSettings;
+    std::vector<std::unique_ptr<TExercise>> FExercises;
+    QTimer FIdle;
+    int FRequestId = 0;
+    bool FShowing = false;
+    bool FShownSent = false;
+    bool FPaintedSent = false;
+};
+
+QString ArgumentAfter(const QStringList& Args, const QString& Name)
+{
+    const qsizetype i = Args.indexOf(Name);
+    return i >= 0 && i + 1 < Args.size() ? Args.at(i + 1) : QString();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The secret is read once and leaves the environment, so the engine's
+    // page processes never see it.
+    QByteArray token = qgetenv(TokenVariable);
+    qunsetenv(TokenVariable);
+
+    PrepareExerciseWebEngine();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Movendo"));
+    QApplication::setOrganizationName(QStringLiteral("Arkwell"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QStringList args = QApplication::arguments();
+    const QString channelName = ArgumentAfter(args, QString::fromLatin1(ChannelArgument));
+    if (channelName.isEmpty() || token.isEmpty()) {
+        std::fputs("movendo-player: wird vom Movendo-Hauptprogramm gestartet.\n", stderr);
+        return 2;
+    }
+
+    TQtMessageBoxes boxes;
+    SetMsgBoxes(&boxes);
+    TLXSoundPlayer::FSilent = true;
+    TLXSoundPlayer::Init();
+
+    auto* socket = new QLocalSocket;
+    socket->connectToServer(channelName);
+    if (!socket->waitForConnected(5000)) {
+        delete socket;
+        return 3;
+    }
+    int result = 0;
+    {
+        TPlayerChannel channel(socket);
+        channel.Send({ { QStringLiteral("type"), Hello }, { QStringLiteral("token"), QString::fromLatin1(token) },
+            { QStringLiteral("pid"), QApplication::applicationPid() } });
+        token.fill('\0');
+        TPlayer player(&channel, args.contains(QStringLiteral("--diagnostics")));
+        player.Start();
+        result = app.exec();
+    }
+    TLXSoundPlayer::DeInit();
+    SetMsgBoxes(nullptr);
+    return result;
+}

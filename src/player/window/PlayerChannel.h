@@ -1,0 +1,92 @@
+#pragma once
+// The private line between the resident program and the player program:
+// a local socket that only the player the resident started may use (it
+// proves itself with a secret handed over in its environment), carrying
+// size-limited messages. A message is a JSON object with a "type"; on the
+// line it is a 4-byte big-endian length followed by the compact JSON text.
+
+#include "ExerciseObj.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+#include <vector>
+
+#include <QLocalSocket>
+class TSettings;
+
+namespace PlayerProtocol {
+
+// The largest message either side accepts; a longer one ends the line.
+inline constexpr qint32 MaxMessageSize = 1 << 20;
+// The environment variable with the player's secret.
+inline constexpr char TokenVariable[] = "MOVENDO_PLAYER_TOKEN";
+// The player's argument that names the line.
+inline constexpr char ChannelArgument[] = "--channel";
+
+// Player -> resident.
+inline const QString Hello = QStringLiteral("hello"); // token, pid; the player is ready
+inline const QString Next = QStringLiteral("next"); // id, kind
+inline const QString Music = QStringLiteral("music"); // id
+inline const QString Shown = QStringLiteral("shown"); // the window is on screen
+inline const QString Painted = QStringLiteral("painted"); // a page has been drawn
+inline const QString Closed = QStringLiteral("closed"); // the window has closed
+inline const QString Diag = QStringLiteral("diag"); // what, detail (with --diagnostics)
+// Resident -> player.
+inline const QString Show = QStringLiteral("show"); // exercise, settings, appDir
+inline const QString Reply = QStringLiteral("reply"); // id, exercise (or none) / file
+inline const QString Quit = QStringLiteral("quit");
+
+QJsonObject ExerciseToJson(const TExercise& E);
+// Validates the fields; nothing for a malformed record.
+std::unique_ptr<TExercise> ExerciseFromJson(const QJsonObject& O);
+bool ValidExerciseType(int Kind);
+
+// The settings the player window reads.
+QJsonObject SettingsToJson(const TSettings& S);
+void SettingsFromJson(const QJsonObject& O, TSettings& S);
+
+} // namespace PlayerProtocol
+
+class TPlayerChannel : public QObject {
+    Q_OBJECT
+public:
+    // Takes over Socket (already connected, or connecting).
+    explicit TPlayerChannel(QLocalSocket* Socket, QObject* Parent = nullptr);
+    ~TPlayerChannel() override;
+
+    bool IsOpen() const;
+    // False when the line is closed or the message is too long.
+    bool Send(const QJsonObject& Message);
+    // Runs the event loop until a message of Type arrives whose "id" is Id
+    // (any id when negative), the line closes, or TimeoutMs passes.
+    // Messages of other types arriving meanwhile are delivered as usual.
+    std::optional<QJsonObject> WaitFor(const QString& Type, int Id, int TimeoutMs);
+    void Close();
+
+    QLocalSocket* Socket() const { return FSocket; }
+
+signals:
+    void MessageReceived(const QJsonObject& Message);
+    // The line closed, or the other side broke the rules.
+    void Closed();
+
+private:
+    void ReadMessages();
+    void Fail();
+
+    struct TWaiter {
+        QString Type;
+        int Id;
+        std::optional<QJsonObject> Result;
+        class QEventLoop* Loop;
+    };
+
+    QPointer<QLocalSocket> FSocket;
+    QByteArray FBuffer;
+    bool FClosed = false;
+    std::vector<TWaiter*> FWaiters; // innermost last
+};
