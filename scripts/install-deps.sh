@@ -16,6 +16,8 @@ PACKAGES=(
   libmp3lame-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # the player tests on a virtual display: clicks and keys, window lists, screenshots
+  xdotool x11-utils imagemagick
 )
 DATA_TOOLS=(espeak-ng sox libsox-fmt-mp3 lame imagemagick)
 

@@ -27,12 +27,6 @@ namespace {
 // The largest file a page may load (a video of an exercise fits).
 constexpr qint64 MaxServedFileSize = qint64(1) << 30;
 
-bool IsExerciseUrl(const QUrl& Url)
-{
-    return Url.scheme() == QLatin1String(ExerciseScheme) && Url.host() == QLatin1String(ExerciseHost)
-        && Url.port() == -1 && Url.userInfo().isEmpty();
-}
-
 void Report(const TWebDiagnostic& Diagnostic, const QString& What, const QString& Detail)
 {
     if (Diagnostic)
@@ -61,6 +55,11 @@ QString FeatureName(QWebEnginePage::Feature Feature)
     }
     return QStringLiteral("feature %1").arg(int(Feature));
 }
+
+struct TPaintPoll {
+    bool Done = false;
+    int Tries = 0;
+};
 
 // The browser control of the player window.
 class TWebExerciseBrowser final : public IExerciseBrowser {
@@ -105,22 +104,28 @@ private:
         page->runJavaScript(QStringLiteral("window.__mvdPainted = 0; requestAnimationFrame(function() { "
                                            "requestAnimationFrame(function() { window.__mvdPainted = 1; }); });"),
             QWebEngineScript::ApplicationWorld);
+        // Asked every few milliseconds; answers may come after the timer
+        // or the view are gone.
         auto* poll = new QTimer(FView);
         poll->setInterval(5);
-        auto tries = std::make_shared<int>(0);
-        QObject::connect(poll, &QTimer::timeout, FView, [this, poll, tries, page] {
-            if (++*tries > 1000) {
-                poll->deleteLater();
+        auto state = std::make_shared<TPaintPoll>();
+        QPointer<QTimer> guard(poll);
+        auto painted = OnPainted;
+        QObject::connect(poll, &QTimer::timeout, FView, [guard, state, page, painted] {
+            if (state->Done || ++state->Tries > 1000) {
+                if (guard)
+                    guard->deleteLater();
                 return;
             }
             page->runJavaScript(QStringLiteral("window.__mvdPainted === 1"), QWebEngineScript::ApplicationWorld,
-                [this, poll](const QVariant& Done) {
-                    if (Done.toBool() && poll->isActive()) {
-                        poll->stop();
-                        poll->deleteLater();
-                        if (OnPainted)
-                            OnPainted();
-                    }
+                [guard, state, painted](const QVariant& Done) {
+                    if (!Done.toBool() || state->Done)
+                        return;
+                    state->Done = true;
+                    if (guard)
+                        guard->stop();
+                    if (painted && guard)
+                        painted();
                 });
         });
         poll->start();
@@ -160,42 +165,12 @@ void PrepareExerciseWebEngine()
     QWebEngineUrlScheme scheme(ExerciseScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
-    // A secure, local origin of its own: it may not reach remote addresses
-    // or other local schemes; fetching its own files works.
-    scheme.setFlags(
-        QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::CorsEnabled);
+    // A secure origin of its own (movendo-exercise://exercise), like a web
+    // site that consists of the exercise's folder: its pages load their own
+    // files and nothing else (web pages cannot load local files; every
+    // other address is refused by the interceptor).
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(scheme);
-}
-
-QString ExerciseFileForUrl(const QUrl& Url, const QString& Root)
-{
-    if (!IsExerciseUrl(Url) || Root.isEmpty())
-        return QString();
-    const QString rootCanonical = QFileInfo(Root).canonicalFilePath();
-    if (rootCanonical.isEmpty())
-        return QString();
-    // The path is already normalised by the URL ("/../" cannot climb above
-    // the root); links inside the folder are followed and checked again.
-    const QString relative = Url.path(QUrl::FullyDecoded);
-    if (relative.contains(QChar(0)))
-        return QString();
-    const QFileInfo fi(QDir(rootCanonical).filePath(relative.mid(relative.startsWith(QLatin1Char('/')) ? 1 : 0)));
-    const QString canonical = fi.canonicalFilePath();
-    if (canonical.isEmpty() || !canonical.startsWith(rootCanonical + QLatin1Char('/')))
-        return QString();
-    const QFileInfo target(canonical);
-    if (!target.isFile() || !target.isReadable())
-        return QString();
-    return canonical;
-}
-
-QUrl ExerciseUrlForFile(const QString& FileName)
-{
-    QUrl url;
-    url.setScheme(QString::fromLatin1(ExerciseScheme));
-    url.setHost(QString::fromLatin1(ExerciseHost));
-    url.setPath(QLatin1Char('/') + QFileInfo(FileName).fileName());
-    return url;
 }
 
 void TExerciseSchemeHandler::SetRoot(const QString& Folder) { FRoot = Folder; }

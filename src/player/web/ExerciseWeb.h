@@ -15,6 +15,7 @@
 //   (root), where the engine cannot run with it.
 
 #include "ExerciseBrowser.h"
+#include "ExerciseUrl.h"
 
 #include <QPointer>
 #include <QString>
@@ -27,22 +28,12 @@
 class QWebEngineProfile;
 class QWebEngineView;
 
-// The scheme of exercise pages: movendo-exercise://exercise/<file>.
-inline constexpr char ExerciseScheme[] = "movendo-exercise";
-inline constexpr char ExerciseHost[] = "exercise";
-
 // Reports of what a page tried and was refused (for diagnostics).
 using TWebDiagnostic = std::function<void(const QString& What, const QString& Detail)>;
 
 // Before the application object exists: the engine's switches, the sandbox
 // decision and the registration of the exercise scheme.
 void PrepareExerciseWebEngine();
-
-// The file that a scheme URL names inside Root, or empty when it names
-// nothing there (outside the folder, missing, not a file).
-QString ExerciseFileForUrl(const QUrl& Url, const QString& Root);
-// The scheme URL of a file in its folder.
-QUrl ExerciseUrlForFile(const QString& FileName);
 
 class TExerciseSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT

@@ -350,6 +350,9 @@ void TExercisesDlg::FormShow()
     else
         monitor = QRect(0, 0, 777, 495);
     setGeometry(monitor);
+    // The exercise comes to the front and takes the keyboard.
+    raise();
+    activateWindow();
     lTimer->clear();
 
     // Escape closes the window wherever the focus is in it, the page included.

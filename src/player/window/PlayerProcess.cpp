@@ -75,6 +75,10 @@ TPlayerProcess::~TPlayerProcess()
             FProcess->kill();
         FProcess->waitForFinished(2000);
     }
+    // Players on their way out get their moment to end by themselves.
+    for (QProcess* p : findChildren<QProcess*>(Qt::FindDirectChildrenOnly))
+        if (p->state() != QProcess::NotRunning && !p->waitForFinished(3000))
+            p->kill();
 }
 
 QString TPlayerProcess::StartErrorText()
@@ -299,6 +303,9 @@ void TPlayerProcess::Fail(TResult Result)
 
 void TPlayerProcess::OnProcessEnded()
 {
+    if (FProcess && !FWindowClosed)
+        qWarning("movendo-player ended unexpectedly (%s, exit code %d)",
+            FProcess->exitStatus() == QProcess::CrashExit ? "crashed" : "exited", FProcess->exitCode());
     if (FExecuting && !FWindowClosed) {
         Fail(FReady ? prCrashed : prFailedToStart);
         return;
