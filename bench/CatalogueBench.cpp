@@ -2,6 +2,7 @@
 // sidecars in 1,000 folders (warm cache), next to `find DIR -type f` over
 // the same tree in the same run.
 #include "ExerciseObj.h"
+#include "FindFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,7 +12,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -70,8 +73,31 @@ void BM_FindTypeF(benchmark::State& state)
 {
     const QString root = TreeRoot();
     const QByteArray cmd = "find '" + QFile::encodeName(root) + "' -type f > /dev/null";
+    // The CPU time of the find process itself, comparable to the CPU column
+    // of the other benchmarks when the machine is busy.
+    rusage before {}, after {};
+    getrusage(RUSAGE_CHILDREN, &before);
     for (auto _ : state)
         benchmark::DoNotOptimize(std::system(cmd.constData()));
+    getrusage(RUSAGE_CHILDREN, &after);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    const double cpu = ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
+    state.counters["find_cpu_ms"] = cpu / double(state.iterations());
+}
+
+// The search alone, without reading sidecars or building entries.
+void BM_FindFile(benchmark::State& state)
+{
+    const QString root = TreeRoot();
+    qsizetype count = 0;
+    for (auto _ : state) {
+        TFindFile ff;
+        ff.Location = root;
+        ff.FileMask = QStringLiteral("*.bmp;*.jpg;*.png;*.ini;*.swf;*.htm;*.html");
+        ff.Search();
+        count = ff.Files.size();
+    }
+    state.counters["files"] = double(count);
 }
 
 // Warm the cache once before either is timed.
@@ -88,6 +114,7 @@ void BM_Warm(benchmark::State& state)
 
 BENCHMARK(BM_Warm)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindTypeF)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FindFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoadFromDir)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FindTypeF)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

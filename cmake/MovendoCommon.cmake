@@ -16,7 +16,8 @@ endfunction()
 
 # movendo_add_test(<name> DIRS <dir>... LIBS <lib>... [GUI])
 # One test program per folder of tests; each TEST() is a ctest case.
-# GUI tests run on Qt's offscreen platform (set by the shared test main).
+# The shared test main sets the environment: Qt's offscreen platform and
+# SDL's dummy audio driver unless a test asks for another.
 function(movendo_add_test name)
   cmake_parse_arguments(T "GUI" "" "DIRS;LIBS" ${ARGN})
   set(_src)
@@ -36,8 +37,7 @@ function(movendo_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} movendo_common)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=de_DE.UTF-8;SDL_AUDIODRIVER=dummy"
-               TIMEOUT 120)
+    PROPERTIES TIMEOUT 120)
 endfunction()
 
 # movendo_library(<name> DIRS <dir>... [PUBLIC_LIBS <lib>...] [PRIVATE_LIBS <lib>...])

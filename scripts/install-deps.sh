@@ -19,7 +19,7 @@ PACKAGES=(
   # the player tests on a virtual display: clicks and keys, window lists, screenshots
   xdotool x11-utils imagemagick
 )
-DATA_TOOLS=(espeak-ng sox libsox-fmt-mp3 lame imagemagick)
+DATA_TOOLS=(python3 fonts-dejavu-core espeak-ng sox libsox-fmt-mp3 lame imagemagick librsvg2-bin)
 
 if [[ "${1:-}" == "--data-tools" ]]; then
   PACKAGES+=("${DATA_TOOLS[@]}")

@@ -1,6 +1,7 @@
 #include "CatalogueLoader.h"
 
 #include "LXUtil.h"
+#include "LxIni.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -12,53 +13,58 @@ QString S(const char16_t* Text) { return QString::fromUtf16(Text); }
 
 } // namespace
 
-void TCatalogue::LoadExercises(const TCatalogueOptions& Options, const QString& IniName, const QString& ProgramDir)
+void TCatalogue::LoadExercises(const TSettings& Settings, const QString& IniName, const QString& ProgramDir)
 {
     const QString exercise = S(EXERCISE_MASKS);
     const QString program = S(CATEGORY_PROGRAM);
     const QString user = S(CATEGORY_USER);
     auto data = [&](const char* Sub) { return ConcatPath(ProgramDir, QString::fromLatin1(Sub), false); };
+    // The selection flags and queues, read once for the four exercise lists.
+    TLxIni ini(IniName);
+    ini.SetSaveAtFree(false);
 
     ActivePause.Clear();
     ActivePause.LoadFromDir(
-        data("Data/Activepause"), exercise, program, IniName, QStringLiteral("ActivePause"), etActivePause, false);
-    if (Options.ActivePausePathImgEnabled)
+        data("Data/Activepause"), exercise, program, ini, QStringLiteral("ActivePause"), etActivePause, false);
+    if (Settings.ActivePausePathImgEnabled())
         ActivePause.LoadFromDir(
-            Options.ActivePausePathImg, exercise, user, IniName, QStringLiteral("ActivePause"), etActivePause, true);
+            Settings.ActivePausePathImg(), exercise, user, ini, QStringLiteral("ActivePause"), etActivePause, true);
 
     EyeRelaxing.Clear();
     EyeRelaxing.LoadFromDir(
-        data("Data/Eyerelaxing"), exercise, program, IniName, QStringLiteral("EyeRelaxing"), etEyeRelaxing, false);
-    if (Options.EyeRelaxingPathImgEnabled)
+        data("Data/Eyerelaxing"), exercise, program, ini, QStringLiteral("EyeRelaxing"), etEyeRelaxing, false);
+    if (Settings.EyeRelaxingPathImgEnabled())
         EyeRelaxing.LoadFromDir(
-            Options.EyeRelaxingPathImg, exercise, user, IniName, QStringLiteral("EyeRelaxing"), etEyeRelaxing, true);
+            Settings.EyeRelaxingPathImg(), exercise, user, ini, QStringLiteral("EyeRelaxing"), etEyeRelaxing, true);
 
     Vitalizer.Clear();
     Vitalizer.LoadFromDir(
-        data("Data/Vitalizer"), S(VITALIZER_MASKS), program, IniName, QStringLiteral("Vitalizer"), etVitalizer, false);
-    if (Options.VitalizerPathImgEnabled)
-        Vitalizer.LoadFromDir(Options.VitalizerPathImg, S(VITALIZER_MASKS), user, IniName, QStringLiteral("Vitalizer"),
-            etVitalizer, true);
+        data("Data/Vitalizer"), S(VITALIZER_MASKS), program, ini, QStringLiteral("Vitalizer"), etVitalizer, false);
+    if (Settings.VitalizerPathImgEnabled())
+        Vitalizer.LoadFromDir(
+            Settings.VitalizerPathImg(), S(VITALIZER_MASKS), user, ini, QStringLiteral("Vitalizer"), etVitalizer, true);
 
     FitnessTip.Clear();
-    FitnessTip.LoadFromDir(data("Data/FitnessTip"), S(FITNESS_TIP_MASKS), program, IniName,
-        QStringLiteral("FitnessTip"), etFitnessTip, false);
+    FitnessTip.LoadFromDir(
+        data("Data/FitnessTip"), S(FITNESS_TIP_MASKS), program, ini, QStringLiteral("FitnessTip"), etFitnessTip, false);
 
     // The music lists keep no selection and no queue between loads.
     VitalizerSound.Clear();
     VitalizerSound.Order().clear();
     ExerciseSound.Clear();
     ExerciseSound.Order().clear();
-    if (Options.AllowBackgroundMusic) {
+    if (Settings.AllowBackgroundMusic()) {
         VitalizerSound.LoadFromDir(data("Data/Music"), S(MUSIC_MASKS), program, QString(), QString(), etSound, false);
-        if (Options.VitalizerPathMusicEnabled)
+        if (Settings.VitalizerPathMusicEnabled())
             VitalizerSound.LoadFromDir(
-                Options.VitalizerPathMusic, S(MUSIC_MASKS), user, QString(), QString(), etSound, true);
-        if (Options.ExercisePathMusicEnabled)
+                Settings.VitalizerPathMusic(), S(MUSIC_MASKS), user, QString(), QString(), etSound, true);
+        if (Settings.ExercisePathMusicEnabled())
             ExerciseSound.LoadFromDir(
-                Options.ExercisePathMusic, S(MUSIC_MASKS), user, QString(), QString(), etSound, true);
+                Settings.ExercisePathMusic(), S(MUSIC_MASKS), user, QString(), QString(), etSound, true);
     }
 }
+
+void TCatalogue::LoadExercises(const TSettings& Settings) { LoadExercises(Settings, GetIniName(), AppDir()); }
 
 QImage ComposeVitalizerIcon(const TExercise& Exercise, const QImage& DefaultIcon)
 {

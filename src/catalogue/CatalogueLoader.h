@@ -3,25 +3,10 @@
 // and the user's own folders, and the pictures of the vitalizer list.
 
 #include "ExerciseObj.h"
+#include "SettingsObj.h"
 
 #include <QImage>
 #include <QString>
-
-// What loading needs from the settings: the user's own folders with their
-// switches, and whether background music is allowed at all.
-struct TCatalogueOptions {
-    QString ActivePausePathImg;
-    bool ActivePausePathImgEnabled = false;
-    QString EyeRelaxingPathImg;
-    bool EyeRelaxingPathImgEnabled = false;
-    QString VitalizerPathImg;
-    bool VitalizerPathImgEnabled = false;
-    QString VitalizerPathMusic;
-    bool VitalizerPathMusicEnabled = false;
-    QString ExercisePathMusic;
-    bool ExercisePathMusicEnabled = false;
-    bool AllowBackgroundMusic = true;
-};
 
 // The masks of the folders.
 inline constexpr char16_t EXERCISE_MASKS[] = u"*.bmp;*.jpg;*.png;*.ini;*.swf;*.htm;*.html";
@@ -43,11 +28,15 @@ public:
     TExerciseList VitalizerSound;
     TExerciseList ExerciseSound;
 
-    // (Re)loads all six lists. IniName is the user's settings file with the
+    // (Re)loads all six lists from the program's data and the own folders
+    // that Settings switches on. IniName is the user's settings file with the
     // selection flags and queues of the four exercise lists; ProgramDir the
     // folder that holds "Data". The music lists select every entry and start
-    // with an empty queue. Folders that do not exist add nothing.
-    void LoadExercises(const TCatalogueOptions& Options, const QString& IniName, const QString& ProgramDir);
+    // with an empty queue; without AllowBackgroundMusic they stay empty.
+    // Folders that do not exist add nothing.
+    void LoadExercises(const TSettings& Settings, const QString& IniName, const QString& ProgramDir);
+    // The same with the user's settings file and the program's folder.
+    void LoadExercises(const TSettings& Settings);
 };
 
 // Size of a picture in the vitalizer list.

@@ -19,7 +19,24 @@ const QString kSection = QString::fromUtf16(MVD_EXERCISE_SECTION);
 // A sidecar holds a few lines; anything beyond this is not one.
 constexpr qint64 kMaxSidecarSize = 256ll * 1024 * 1024;
 
-QString FoldKey(const QString& Path) { return Path.toCaseFolded(); }
+// Path.toCaseFolded(), without the general case tables for ASCII and the
+// Latin-1 letters (umlauts); anything else takes the general way.
+QString FoldKey(const QString& Path)
+{
+    QString key = Path;
+    char16_t* d = nullptr;
+    for (qsizetype i = 0; i < Path.size(); ++i) {
+        const char16_t c = Path[i].unicode();
+        if (c >= 0x80 && (c < 0xC0 || c == 0xDF || c > 0xFF))
+            return Path.toCaseFolded();
+        if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
+            if (!d)
+                d = reinterpret_cast<char16_t*>(key.data());
+            d[i] = char16_t(c + 32);
+        }
+    }
+    return key;
+}
 
 QString FolderOf(const QString& Path)
 {
@@ -27,23 +44,25 @@ QString FolderOf(const QString& Path)
     return i < 0 ? QString() : Path.left(i + 1);
 }
 
-// Every regular file of the searched tree by its path without regard to
+// Every regular file of the searched tree by its name without regard to
 // letter case, so that Neck.htm finds neck.INI, Neck_icon.BMP and NECK.mp3
-// on a file system that tells letter case apart. Where several names differ
-// only in letter case, the exact spelling wins, else the first in folder
-// order.
+// on a file system that tells letter case apart. Where several names in a
+// folder differ only in letter case, the exact spelling wins, else the first
+// in folder order. Kept per folder, so only the names are folded.
 class TCaseIndex {
 public:
     void AddFolder(const QString& Folder, const QStringList& Names)
     {
         const QString prefix = Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
+        FLast = nullptr; // the table may move
+        TFolder& f = FFolders[prefix];
+        f.First.reserve(Names.size());
         for (const QString& n : Names) {
-            const QString path = prefix + n;
-            const QString key = FoldKey(path);
-            if (FFirst.contains(key))
-                FOthers.insert(key, path);
+            const QString key = FoldKey(n);
+            if (f.First.contains(key))
+                f.Others.insert(key, n);
             else
-                FFirst.insert(key, path);
+                f.First.insert(key, n);
         }
     }
 
@@ -51,15 +70,23 @@ public:
     // string when there is none.
     QString Resolve(const QString& Path) const
     {
-        const QString key = FoldKey(Path);
-        const auto it = FFirst.constFind(key);
-        if (it == FFirst.constEnd())
+        const qsizetype slash = Path.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0)
             return QString();
-        if (*it == Path)
+        const QStringView prefix = QStringView(Path).left(slash + 1);
+        if (!FLast || prefix != FLastPrefix) {
+            FLastPrefix = prefix.toString();
+            const auto it = FFolders.constFind(FLastPrefix);
+            FLast = it == FFolders.constEnd() ? &FNone : &*it;
+        }
+        const QString name = Path.mid(slash + 1);
+        const QString key = FoldKey(name);
+        const auto it = FLast->First.constFind(key);
+        if (it == FLast->First.constEnd())
+            return QString();
+        if (*it == name || FLast->Others.contains(key, name))
             return Path;
-        if (FOthers.contains(key, Path))
-            return Path;
-        return *it;
+        return FLastPrefix + *it;
     }
 
     // The existing spelling of Path, or Path itself when no such file exists.
@@ -70,8 +97,14 @@ public:
     }
 
 private:
-    QHash<QString, QString> FFirst;
-    QMultiHash<QString, QString> FOthers;
+    struct TFolder {
+        QHash<QString, QString> First;
+        QMultiHash<QString, QString> Others;
+    };
+    QHash<QString, TFolder> FFolders;
+    TFolder FNone;
+    mutable const TFolder* FLast = nullptr;
+    mutable QString FLastPrefix;
 };
 
 bool IsIni(const QString& Path) { return Path.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive); }
@@ -83,12 +116,18 @@ bool IsIni(const QString& Path) { return Path.endsWith(QLatin1String(".ini"), Qt
 
 bool TExercise::LoadFromFile(const QString& FileName, const QString& DefaultCategory)
 {
+    // Only a regular file is opened: a pipe or device would block or never end.
+    return ReadSidecar(FileName, DefaultCategory, !FileName.isEmpty() && QFileInfo(FileName).isFile());
+}
+
+bool TExercise::ReadSidecar(const QString& FileName, const QString& DefaultCategory, bool IsRegularFile)
+{
     FCaption.clear();
     FCategory = DefaultCategory;
     FText.clear();
     FTimer = false;
     FFullScreen = false;
-    if (FileName.isEmpty())
+    if (!IsRegularFile)
         return false;
 
     // A sidecar lies among the user's pictures: one that cannot be read, or
@@ -97,7 +136,7 @@ bool TExercise::LoadFromFile(const QString& FileName, const QString& DefaultCate
     // settings and would come once per broken file). Otherwise it is read as
     // every settings file is (UTF-16 with its mark, else the 8-bit code page).
     QFile file(FileName);
-    if (!QFileInfo(file).isFile() || file.size() > kMaxSidecarSize || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() > kMaxSidecarSize)
         return false;
     TLxMemIniFile ini(QString(), TLxIniEncoding::ieUtf16LE);
     if (!ini.LoadFromBytes(file.readAll()))
@@ -110,15 +149,20 @@ bool TExercise::LoadFromFile(const QString& FileName, const QString& DefaultCate
     return ini.SectionExists(kSection);
 }
 
-void TExercise::Assign(const TExercise& Source)
+void TExercise::Assign(const TPersistent* Source)
 {
-    if (&Source == this)
+    const auto* other = dynamic_cast<const TExercise*>(Source);
+    if (!other) {
+        TPersistent::Assign(Source);
         return;
-    FActive = Source.FActive;
-    FFileName = Source.FFileName;
-    FCaption = Source.FCaption;
-    FCategory = Source.FCategory;
-    FIsFromUser = Source.FIsFromUser;
+    }
+    if (other == this)
+        return;
+    FActive = other->FActive;
+    FFileName = other->FFileName;
+    FCaption = other->FCaption;
+    FCategory = other->FCategory;
+    FIsFromUser = other->FIsFromUser;
 }
 
 QString GetID(const QString& SidecarFileName)
@@ -177,9 +221,9 @@ int TExerciseList::GetNextExerciseIndex()
     if (FItems.empty())
         return -1;
     if (FOrder.isEmpty()) {
-        // A new cycle: a uniformly random permutation of the selected IDs,
-        // built by inserting each at a random place; the shuffle below does
-        // the same in linear time however many entries are selected.
+        // A new cycle: a uniformly random permutation of the selected IDs.
+        // Shuffling while appending gives the same distribution as inserting
+        // each at a random place, in linear time however many are selected.
         for (const auto& e : FItems) {
             if (!e->Active())
                 continue;
@@ -208,12 +252,21 @@ void TExerciseList::LoadFromDir(const QString& Dir, const QString& Extensions, c
 {
     if (Dir.isEmpty() || !QFileInfo(Dir).isDir())
         return;
+    // Opened for reading only; an empty name gives an empty configuration.
+    TLxIni settings(IniName);
+    settings.SetSaveAtFree(false);
+    LoadFromDir(Dir, Extensions, DefaultCategory, settings, Section, ExerciseType, IsFromUser);
+}
+
+void TExerciseList::LoadFromDir(const QString& Dir, const QString& Extensions, const QString& DefaultCategory,
+    TCustomIniFile& Settings, const QString& Section, TExerciseType ExerciseType, bool IsFromUser)
+{
+    if (Dir.isEmpty() || !QFileInfo(Dir).isDir())
+        return;
     // The hourglass until the end, also when the load fails.
     TBusyCursorGuard busy;
 
     FOrder.clear();
-    TLxIni settings(IniName);
-    settings.SetSaveAtFree(false);
 
     TCaseIndex index;
     TFindFile ff;
@@ -238,7 +291,7 @@ void TExerciseList::LoadFromDir(const QString& Dir, const QString& Extensions, c
         e->SetExerciseType(ExerciseType);
         e->SetID(ID);
         e->SetIsFromUser(IsFromUser);
-        e->SetActive(settings.ReadBool(Section, ID, true));
+        e->SetActive(Settings.ReadBool(Section, ID, true));
         return e;
     };
 
@@ -258,7 +311,7 @@ void TExerciseList::LoadFromDir(const QString& Dir, const QString& Extensions, c
         }
 
         auto e = newEntry(GetID(sidecar));
-        e->LoadFromFile(existing, DefaultCategory);
+        e->ReadSidecar(existing, DefaultCategory, !existing.isNull());
         e->SetFileName(f);
         e->SetInstructionsSoundFileName(index.Spelling(ChangeFileExtLX(f, QStringLiteral(".mp3"))));
         const QString icon = index.Resolve(base + QString::fromUtf16(ICON_SUFFIX) + QStringLiteral(".bmp"));
@@ -274,7 +327,7 @@ void TExerciseList::LoadFromDir(const QString& Dir, const QString& Extensions, c
             continue;
         const QString& sidecar = inis[i];
         auto e = newEntry(GetID(sidecar));
-        if (!e->LoadFromFile(sidecar, DefaultCategory))
+        if (!e->ReadSidecar(sidecar, DefaultCategory, true))
             continue;
         e->SetInstructionsSoundFileName(index.Spelling(ChangeFileExtLX(sidecar, QStringLiteral(".mp3"))));
         if (ExerciseType == etFitnessTip) {
@@ -287,7 +340,7 @@ void TExerciseList::LoadFromDir(const QString& Dir, const QString& Extensions, c
     }
 
     // The stored queue, without the entries that are gone or deselected.
-    SL_LoadFromIni(FOrder, settings, Section + QStringLiteral(".Order"), QString());
+    SL_LoadFromIni(FOrder, Settings, Section + QStringLiteral(".Order"), QString());
     QHash<QString, int> firstByID;
     firstByID.reserve(Count());
     for (int i = Count() - 1; i >= 0; --i)

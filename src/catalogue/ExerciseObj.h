@@ -9,6 +9,8 @@
 // that persists across restarts: every selected entry comes once before any
 // comes again.
 
+#include "MvdUtil.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,15 +23,15 @@ class TCustomIniFile;
 
 enum TExerciseType { etSound, etActivePause, etEyeRelaxing, etVitalizer, etFitnessTip };
 
-// The section of a sidecar file and its keys.
+// The section of a sidecar file.
 inline constexpr char16_t MVD_EXERCISE_SECTION[] = u"MvdExercise";
 // The ending of an icon's name without extension (Neck_icon.bmp).
 inline constexpr char16_t ICON_SUFFIX[] = u"_icon";
 
-class TExercise {
+class TExercise : public TPersistent {
 public:
     TExercise() = default;
-    virtual ~TExercise() = default;
+    ~TExercise() override = default;
     TExercise(const TExercise&) = delete;
     TExercise& operator=(const TExercise&) = delete;
 
@@ -39,8 +41,11 @@ public:
     // Returns whether the file has the section "MvdExercise".
     bool LoadFromFile(const QString& FileName, const QString& DefaultCategory);
 
-    // Copies Active, FileName, Caption, Category and IsFromUser only.
-    virtual void Assign(const TExercise& Source);
+    QString ClassName() const override { return QStringLiteral("TExercise"); }
+    // From another TExercise copies Active, FileName, Caption, Category and
+    // IsFromUser only; any other source raises EConvertError.
+    void Assign(const TPersistent* Source) override;
+    void Assign(const TExercise& Source) { Assign(static_cast<const TPersistent*>(&Source)); }
 
     bool Active() const { return FActive; }
     void SetActive(bool Value) { FActive = Value; }
@@ -68,6 +73,11 @@ public:
     void SetIsFromUser(bool Value) { FIsFromUser = Value; }
 
 private:
+    friend class TExerciseList;
+    // LoadFromFile for a file the caller knows to be a regular file (or,
+    // with IsRegularFile false, to be missing).
+    bool ReadSidecar(const QString& FileName, const QString& DefaultCategory, bool IsRegularFile);
+
     bool FActive = false;
     QString FCaption;
     QString FFileName;
@@ -119,6 +129,10 @@ public:
     // empty. A Dir that is not a folder changes nothing.
     void LoadFromDir(const QString& Dir, const QString& Extensions, const QString& DefaultCategory,
         const QString& IniName, const QString& Section, TExerciseType ExerciseType, bool IsFromUser);
+    // The same with the settings file already open (it is only read), so a
+    // whole catalogue reads it once.
+    void LoadFromDir(const QString& Dir, const QString& Extensions, const QString& DefaultCategory,
+        TCustomIniFile& Settings, const QString& Section, TExerciseType ExerciseType, bool IsFromUser);
 
     // The index of the next selected entry, or -1 when nothing is selected
     // or the queue names an entry that no longer exists (it is consumed).

@@ -37,15 +37,16 @@ struct TMasks {
         All = Patterns.isEmpty();
     }
 
-    // "*" matches any run of characters, "?" exactly one. Both texts are
-    // case-folded already. Backtracks only to the last "*", so the cost is
-    // bounded by the product of the lengths and usually linear.
+    // "*" matches any run of characters, "?" exactly one. The pattern is
+    // case-folded already, the name is folded character by character.
+    // Backtracks only to the last "*", so the cost is bounded by the product
+    // of the lengths and usually linear.
     static bool Match(const QString& Pattern, const QString& Name)
     {
         qsizetype p = 0, n = 0, star = -1, resume = 0;
         const qsizetype pl = Pattern.size(), nl = Name.size();
         while (n < nl) {
-            if (p < pl && (Pattern[p] == QLatin1Char('?') || Pattern[p] == Name[n])) {
+            if (p < pl && (Pattern[p] == QLatin1Char('?') || Pattern[p] == Name[n].toCaseFolded())) {
                 ++p;
                 ++n;
             } else if (p < pl && Pattern[p] == QLatin1Char('*')) {
@@ -67,13 +68,31 @@ struct TMasks {
     {
         if (All)
             return true;
-        const QString folded = Name.toCaseFolded();
         for (const QString& p : Patterns)
-            if (Match(p, folded))
+            if (Match(p, Name))
                 return true;
         return false;
     }
 };
+
+// Name.toUpper(), without the general case tables for names in ASCII and
+// the Latin-1 letters (umlauts); anything else takes the general way.
+QString UpperKey(const QString& Name)
+{
+    QString key = Name;
+    char16_t* d = nullptr;
+    for (qsizetype i = 0; i < Name.size(); ++i) {
+        const char16_t c = Name[i].unicode();
+        if (c >= 0x80 && (c < 0xC0 || c == 0xDF || c == 0xFF || c > 0xFF))
+            return Name.toUpper();
+        if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c != 0xF7)) {
+            if (!d)
+                d = reinterpret_cast<char16_t*>(key.data());
+            d[i] = char16_t(c - 32);
+        }
+    }
+    return key;
+}
 
 struct TNamed {
     QString Key; // upper case, the sort key
@@ -201,9 +220,9 @@ void TFindFile::Search()
             // from the listing itself without another system call.
             if (e.is_directory(tec)) {
                 if (Subdirectories && !IsRecycleBinAtRoot(dir.Native, name))
-                    dirs.push_back({ name.toUpper(), name, e.path() });
+                    dirs.push_back({ UpperKey(name), name, e.path() });
             } else if (!tec && e.is_regular_file(tec)) {
-                files.push_back({ name.toUpper(), name, fs::path() });
+                files.push_back({ UpperKey(name), name, fs::path() });
             }
         }
         SortNamed(files);

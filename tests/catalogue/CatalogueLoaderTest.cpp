@@ -20,7 +20,7 @@ protected:
     QString IniName = Tmp.path() + QStringLiteral("/Settings.ini");
     TFakeMessageBoxes Boxes;
     TCatalogue Cat;
-    TCatalogueOptions Options;
+    TSettings Settings;
 
     void SetUp() override
     {
@@ -38,19 +38,20 @@ protected:
 
     void EnableAll()
     {
-        Options.ActivePausePathImg = Own + "/ap";
-        Options.ActivePausePathImgEnabled = true;
-        Options.EyeRelaxingPathImg = Own + "/er";
-        Options.EyeRelaxingPathImgEnabled = true;
-        Options.VitalizerPathImg = Own + "/vit";
-        Options.VitalizerPathImgEnabled = true;
-        Options.VitalizerPathMusic = Own + "/vm";
-        Options.VitalizerPathMusicEnabled = true;
-        Options.ExercisePathMusic = Own + "/em";
-        Options.ExercisePathMusicEnabled = true;
+        Settings.SetActivePausePathImg(Own + "/ap");
+        Settings.SetActivePausePathImgEnabled(true);
+        Settings.SetEyeRelaxingPathImg(Own + "/er");
+        Settings.SetEyeRelaxingPathImgEnabled(true);
+        Settings.SetVitalizerPathImg(Own + "/vit");
+        Settings.SetVitalizerPathImgEnabled(true);
+        Settings.SetVitalizerPathMusic(Own + "/vm");
+        Settings.SetVitalizerPathMusicEnabled(true);
+        Settings.SetExercisePathMusic(Own + "/em");
+        Settings.SetExercisePathMusicEnabled(true);
+        Settings.SetAllowBackgroundMusic(true);
     }
 
-    void Load() { Cat.LoadExercises(Options, IniName, App); }
+    void Load() { Cat.LoadExercises(Settings, IniName, App); }
 
     static QStringList Summary(const TExerciseList& List)
     {
@@ -92,9 +93,9 @@ TEST_F(Catalogue, LoadsTheProgramDataAndTheEnabledOwnFolders)
 TEST_F(Catalogue, SwitchedOffFoldersAndForbiddenMusicAddNothing)
 {
     EnableAll();
-    Options.ActivePausePathImgEnabled = false;
-    Options.EyeRelaxingPathImg = Own + "/missing";
-    Options.AllowBackgroundMusic = false;
+    Settings.SetActivePausePathImgEnabled(false);
+    Settings.SetEyeRelaxingPathImg(Own + "/missing");
+    Settings.SetAllowBackgroundMusic(false);
     Load();
     EXPECT_EQ(Cat.ActivePause.Count(), 2);
     EXPECT_EQ(Cat.EyeRelaxing.Count(), 1);
@@ -102,7 +103,7 @@ TEST_F(Catalogue, SwitchedOffFoldersAndForbiddenMusicAddNothing)
     EXPECT_EQ(Cat.ExerciseSound.Count(), 0);
 
     // A second load replaces the lists instead of adding to them.
-    Options.AllowBackgroundMusic = true;
+    Settings.SetAllowBackgroundMusic(true);
     Load();
     EXPECT_EQ(Cat.ActivePause.Count(), 2);
     EXPECT_EQ(Cat.VitalizerSound.Count(), 3);
@@ -130,7 +131,7 @@ TEST_F(Catalogue, SelectionAndQueuesSurviveASaveAndAReload)
         Cat.FitnessTip.SaveActiveToIni(ini, "FitnessTip");
     }
     TCatalogue again;
-    again.LoadExercises(Options, IniName, App);
+    again.LoadExercises(Settings, IniName, App);
     auto flags = [](const TExerciseList& l) {
         QList<bool> f;
         for (const auto& e : l)
@@ -143,6 +144,17 @@ TEST_F(Catalogue, SelectionAndQueuesSurviveASaveAndAReload)
     EXPECT_NE(again.EyeRelaxing.GetNextExerciseIndex(), first);
     EXPECT_EQ(flags(again.VitalizerSound), (QList<bool> { true, true, true }));
     EXPECT_TRUE(again.VitalizerSound.Order().isEmpty());
+}
+
+TEST_F(Catalogue, ABrokenSettingsFileIsReportedOnceAndEverythingIsSelected)
+{
+    Put(IniName, QByteArray("[ActivePause]\r\n\0\0\0", 18));
+    EnableAll();
+    Load();
+    EXPECT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(Cat.ActivePause.Count(), 4);
+    for (const auto& e : Cat.ActivePause)
+        EXPECT_TRUE(e->Active());
 }
 
 TEST(VitalizerIcon, LargeIconsAreCutEvenlyAndMissingOnesShowTheDefault)

@@ -172,6 +172,11 @@ TEST(ExerciseList, AssignAndAddCopyTheFiveFieldsOnly)
         EXPECT_EQ(c.ExerciseType(), etSound);
         EXPECT_TRUE(c.InstructionsSoundFileName().isEmpty());
     }
+
+    TMvdTime time;
+    EXPECT_THROW(copy.Items(0)->Assign(&time), EConvertError);
+    EXPECT_THROW(copy.Items(0)->Assign(nullptr), EConvertError);
+    EXPECT_EQ(copy.Items(0)->Caption(), "Nacken");
 }
 
 TEST(ExerciseList, SaveActiveToIniRewritesTheSectionAndTheQueue)

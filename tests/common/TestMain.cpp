@@ -17,6 +17,8 @@ int main(int argc, char** argv)
     // Widget tests need no display; no test touches the user's real files.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
+        qputenv("SDL_AUDIODRIVER", "dummy");
     QStandardPaths::setTestModeEnabled(true);
     testing::InitGoogleMock(&argc, argv);
     TApp app(argc, argv);

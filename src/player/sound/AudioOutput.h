@@ -25,6 +25,8 @@ public:
     virtual bool Open(TRender Render, QString& Error) = 0;
     // Stops pulling and closes the device; no Render call runs afterwards.
     virtual void Close() = 0;
+    // The open device has gone away (unplugged) and pulls no more.
+    virtual bool IsLost() { return false; }
     virtual QString Name() const = 0;
 };
 

@@ -47,11 +47,12 @@ bool TSoundEngine::Init()
 {
     if (!FEvents) {
         FEvents = new QObject;
-        if (auto* app = QCoreApplication::instance(); app && FEvents->thread() != app->thread())
-            FEvents->moveToThread(app->thread());
         FIdleTimer = new QTimer(FEvents);
         FIdleTimer->setInterval(IdleCheckInterval);
         QObject::connect(FIdleTimer, &QTimer::timeout, FEvents, [this] { IdleCheck(); });
+        // End reports go to the application's (user-interface) thread.
+        if (auto* app = QCoreApplication::instance(); app && FEvents->thread() != app->thread())
+            FEvents->moveToThread(app->thread());
     }
     FReady = true;
     FLastError = secOk;
@@ -220,6 +221,8 @@ void TSoundEngine::Reap()
 
 void TSoundEngine::IdleCheck()
 {
+    if (FOpen && FOutput->IsLost())
+        Recover();
     Reap();
     bool idle;
     {
@@ -230,6 +233,30 @@ void TSoundEngine::IdleCheck()
         FLastBusy.start();
     else if (FLastBusy.elapsed() >= FIdleCloseDelay)
         CloseOutput();
+}
+
+void TSoundEngine::Recover()
+{
+    // The device went away while playing: go on where the streams are on
+    // the default device. Without one, the streams end here and their end
+    // reports come, so that no one waits for sound that cannot come.
+    CloseOutput();
+    if (OpenOutput())
+        return;
+    std::vector<quint32> watched;
+    {
+        std::lock_guard<std::mutex> g(FLock);
+        for (auto& s : FStreams) {
+            if (s->Watched >= 0 && s->Current <= size_t(s->Watched))
+                watched.push_back(s->Handle);
+            FDone.push_back(std::move(s));
+        }
+        FStreams.clear();
+        FEnded.insert(FEnded.end(), watched.begin(), watched.end());
+    }
+    if (!watched.empty())
+        QMetaObject::invokeMethod(
+            FEvents, [this] { DeliverEnds(); }, Qt::QueuedConnection);
 }
 
 void TSoundEngine::DeliverEnds()
@@ -294,6 +321,7 @@ void TSoundEngine::Render(float* Out, int Frames)
     }
     for (size_t i = 0; i < samples; ++i)
         Out[i] = std::clamp(Out[i], -1.0f, 1.0f);
+    FRendered.fetch_add(quint64(Frames), std::memory_order_relaxed);
     if (FEnded.size() > endedBefore && !FDeliveryPosted && FEvents) {
         FDeliveryPosted = true;
         QMetaObject::invokeMethod(

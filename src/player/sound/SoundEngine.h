@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -75,6 +76,8 @@ public:
     int StreamCount();
     int PendingEndHandlers() const { return int(FEndHandlers.size()); }
     QString OutputName() const;
+    // Frames the output has taken since the program started.
+    quint64 RenderedFrames() const { return FRendered.load(std::memory_order_relaxed); }
 
     // How long the device stays open without any stream (default 3 s).
     void SetIdleCloseDelay(int Ms) { FIdleCloseDelay = Ms; }
@@ -98,6 +101,7 @@ private:
     bool OpenOutput();
     void CloseOutput();
     void IdleCheck();
+    void Recover();
     void DeliverEnds();
     void Reap();
     IAudioOutput& Output();
@@ -109,6 +113,7 @@ private:
     std::vector<quint32> FEnded; // watched sources that have ended
     bool FDeliveryPosted = false;
     std::vector<float> FMix; // the output thread's scratch buffer
+    std::atomic<quint64> FRendered { 0 };
 
     // User-interface thread only.
     bool FReady = false;

@@ -296,6 +296,27 @@ TEST_F(SoundPlayer, DeviceClosesAfterSilenceAndOpensAgainForTheNextSound)
     EXPECT_TRUE(WaitFor([] { return !SoundEngine().IsDeviceOpen(); }, 3000));
 }
 
+TEST_F(SoundPlayer, LostDeviceIsReplacedOrTheReadingEndsWithItsReport)
+{
+    Player->FilesNames().Add(Tone("Bereit.mp3", 660, 0.2), false);
+    Player->FilesNames().Add(Tone("Neck.mp3", 1000, 0.2), false);
+    ASSERT_TRUE(Player->Play());
+    Run(0.1);
+    State->Lost = true; // unplugged; the default device takes over
+    EXPECT_TRUE(WaitFor([this] { return State->Opens == 2; }, 3000));
+    EXPECT_TRUE(Player->IsPlaying());
+    Run(0.4);
+    EXPECT_EQ(Ends, 1);
+
+    ASSERT_TRUE(Player->Play());
+    Run(0.1);
+    State->Lost = true;
+    State->OpenFails = true; // and no other device
+    EXPECT_TRUE(WaitFor([this] { return Ends == 2; }, 3000));
+    EXPECT_FALSE(Player->IsPlaying());
+    EXPECT_FALSE(SoundEngine().IsDeviceOpen());
+}
+
 TEST_F(SoundPlayer, ThousandQueuesLeaveNothingBehind)
 {
     const QString a = Tone("a.mp3", 440, 0.02);

@@ -106,7 +106,7 @@ TEST_F(SdlSound, EndReachesTheUserInterfaceThreadAndTheDeviceClosesAfterSilence)
     player.FilesNames().Add(Mp3("Bereit.mp3", 660, 0.2), false);
     player.FilesNames().Add(Dir.filePath("Neck.mp3"), false);
     ASSERT_TRUE(player.Play());
-    EXPECT_FALSE(SdlThreads().isEmpty());
+    EXPECT_TRUE(WaitFor([] { return !SdlThreads().isEmpty(); }, 1000)); // the audio thread names itself
 
     ASSERT_TRUE(WaitFor([&] { return endThread != nullptr; }, 5000));
     EXPECT_EQ(endThread, QCoreApplication::instance()->thread());

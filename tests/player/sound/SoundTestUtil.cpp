@@ -166,6 +166,7 @@ bool TManualOutput::Open(TRender Render, QString& Error)
     }
     S->Render = std::move(Render);
     S->IsOpen = true;
+    S->Lost = false;
     return true;
 }
 

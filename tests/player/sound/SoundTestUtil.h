@@ -33,6 +33,7 @@ public:
         bool HasDevice = true;
         bool OpenFails = false;
         bool IsOpen = false;
+        bool Lost = false; // the device went away
         int Opens = 0;
         int Closes = 0;
         TRender Render;
@@ -44,6 +45,7 @@ public:
     bool HasDevice() override { return S->HasDevice; }
     bool Open(TRender Render, QString& Error) override;
     void Close() override;
+    bool IsLost() override { return S->IsOpen && S->Lost; }
     QString Name() const override { return QStringLiteral("manual"); }
 
 private:

@@ -97,6 +97,8 @@ public:
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
+    bool IsLost() override { return FDevice != 0 && SDL_GetAudioDeviceStatus(FDevice) == SDL_AUDIO_STOPPED; }
+
     QString Name() const override
     {
         const char* d = SDL_GetCurrentAudioDriver();
