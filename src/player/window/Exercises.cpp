@@ -16,8 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -63,77 +61,20 @@ void SetBlack(QWidget* w)
     w->setAutoFillBackground(true);
 }
 
-// The form's fixed picture: a dumbbell and the program's name.
-QPixmap LogoPicture()
+// The window's pictures; a drawn stand-in when one is missing.
+QPixmap Picture(const QString& Name, QSize Size)
 {
-    QPixmap pm(187, 33);
-    pm.fill(Qt::white);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Accent);
-    p.drawRoundedRect(QRectF(2, 10, 6, 14), 2, 2);
-    p.drawRoundedRect(QRectF(8, 6, 6, 22), 2, 2);
-    p.drawRect(QRectF(14, 15, 14, 4));
-    p.drawRoundedRect(QRectF(28, 6, 6, 22), 2, 2);
-    p.drawRoundedRect(QRectF(34, 10, 6, 14), 2, 2);
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(22);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Ink);
-    p.drawText(QRect(48, 0, 139, 33), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Movendo"));
-    return pm;
-}
-
-enum TSoundGlyph { sgSpeak, sgStop, sgMusic, sgMute };
-
-QPixmap SoundPicture(TSoundGlyph Glyph)
-{
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Accent);
-    p.drawEllipse(QRectF(0.5, 0.5, 23, 23));
-    p.setBrush(Qt::white);
-    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
-    switch (Glyph) {
-    case sgSpeak: {
-        QPainterPath tri;
-        tri.moveTo(9, 6.5);
-        tri.lineTo(18, 12);
-        tri.lineTo(9, 17.5);
-        tri.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.drawPath(tri);
-        break;
-    }
-    case sgStop:
-        p.setPen(Qt::NoPen);
-        p.drawRect(QRectF(7.5, 7.5, 9, 9));
-        break;
-    case sgMusic:
-    case sgMute:
-        p.drawLine(QPointF(10, 16), QPointF(10, 6.5));
-        p.drawLine(QPointF(10, 6.5), QPointF(17, 5));
-        p.drawLine(QPointF(17, 5), QPointF(17, 14.5));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QRectF(5.5, 14, 5.5, 4.5));
-        p.drawEllipse(QRectF(12.5, 12.5, 5.5, 4.5));
-        if (Glyph == sgMute) {
-            p.setPen(QPen(QColor(0xE5, 0x39, 0x35), 2.5, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(5, 5), QPointF(19, 19));
-        }
-        break;
+    QPixmap pm(QStringLiteral(":/player/") + Name + QStringLiteral(".png"));
+    if (pm.isNull()) {
+        pm = QPixmap(Size);
+        pm.fill(Accent);
     }
     return pm;
 }
 
 // A 24 x 24 picture that acts on a click.
-QLabel* MakeSoundPicture(
-    QWidget* Parent, const QString& Name, const QString& Hint, TSoundGlyph Glyph, std::function<void()> OnClick)
+QLabel* MakeSoundPicture(QWidget* Parent, const QString& Name, const QString& Hint, const QString& PictureName,
+    std::function<void()> OnClick)
 {
     class TClickPicture : public QLabel {
     public:
@@ -151,7 +92,7 @@ QLabel* MakeSoundPicture(
     l->setObjectName(Name);
     l->setToolTip(Hint);
     l->setAccessibleName(Hint);
-    l->setPixmap(SoundPicture(Glyph));
+    l->setPixmap(Picture(PictureName, QSize(24, 24)));
     l->setFixedSize(24, 24);
     l->setCursor(Qt::PointingHandCursor);
     l->OnClick = std::move(OnClick);
@@ -259,7 +200,7 @@ void TExercisesDlg::CreateControls()
 
     Image1 = new QLabel(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(LogoPicture());
+    Image1->setPixmap(Picture(QStringLiteral("header_player"), QSize(187, 33)));
     Image1->setGeometry(8, 8, 187, 33);
 
     lTimer = new QLabel(Panel1);
@@ -275,14 +216,16 @@ void TExercisesDlg::CreateControls()
     // Links in an exercise's text open nothing here.
     lExcercise->setTextInteractionFlags(Qt::NoTextInteraction);
 
-    iInstructionSoundPlay = MakeSoundPicture(Panel1, QStringLiteral("iInstructionSoundPlay"),
-        QStringLiteral("Übung vorlesen"), sgSpeak, [this] { FAudio->iInstructionSoundPlayClick(); });
-    iInstructionSoundStop = MakeSoundPicture(Panel1, QStringLiteral("iInstructionSoundStop"),
-        QStringLiteral("Vorlesen stoppen"), sgStop, [this] { FAudio->iInstructionSoundStopClick(); });
-    iSoundPlay = MakeSoundPicture(Panel1, QStringLiteral("iSoundPlay"), QStringLiteral("Musik abspielen"), sgMusic,
-        [this] { FAudio->iSoundPlayClick(); });
-    iSoundMute = MakeSoundPicture(Panel1, QStringLiteral("iSoundMute"), QStringLiteral("Musik ausschalten"), sgMute,
-        [this] { FAudio->iSoundMuteClick(); });
+    iInstructionSoundPlay
+        = MakeSoundPicture(Panel1, QStringLiteral("iInstructionSoundPlay"), QStringLiteral("Übung vorlesen"),
+            QStringLiteral("instruction_play"), [this] { FAudio->iInstructionSoundPlayClick(); });
+    iInstructionSoundStop
+        = MakeSoundPicture(Panel1, QStringLiteral("iInstructionSoundStop"), QStringLiteral("Vorlesen stoppen"),
+            QStringLiteral("instruction_stop"), [this] { FAudio->iInstructionSoundStopClick(); });
+    iSoundPlay = MakeSoundPicture(Panel1, QStringLiteral("iSoundPlay"), QStringLiteral("Musik abspielen"),
+        QStringLiteral("sound_play"), [this] { FAudio->iSoundPlayClick(); });
+    iSoundMute = MakeSoundPicture(Panel1, QStringLiteral("iSoundMute"), QStringLiteral("Musik ausschalten"),
+        QStringLiteral("sound_mute"), [this] { FAudio->iSoundMuteClick(); });
 
     btnCloseVitalizer = new QPushButton(QStringLiteral("Schließen"), this);
     btnCloseVitalizer->setObjectName(QStringLiteral("btnCloseVitalizer"));

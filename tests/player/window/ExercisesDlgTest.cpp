@@ -85,6 +85,10 @@ TEST_F(PlayerWindow, BuiltInPageOnASmallMonitorIsCutOnTheLeft)
     // The browser lies behind the panel.
     EXPECT_LT(dlg->children().indexOf(dlg->Browser()->Widget()), dlg->children().indexOf(panel));
     EXPECT_EQ(dlg->focusWidget(), Child(dlg.get(), "btnNext"));
+    // The window's own pictures are built in.
+    EXPECT_EQ(QPixmap(QStringLiteral(":/player/header_player.png")).size(), QSize(187, 33));
+    EXPECT_EQ(QPixmap(QStringLiteral(":/player/instruction_play.png")).size(), QSize(24, 24));
+    EXPECT_EQ(Child(dlg.get(), "iInstructionSoundPlay")->toolTip(), QStringLiteral("Übung vorlesen"));
 }
 
 TEST_F(PlayerWindow, UsersPageFillsTheWindow)

@@ -118,3 +118,32 @@ TEST_F(PlayerWindowXvfb, WeiterAsksTheResidentProgramAndShowsTheNextExercise)
     EXPECT_TRUE(secondShown);
     EXPECT_EQ(Asked, QList<TExerciseType> { etActivePause });
 }
+
+TEST_F(PlayerWindowXvfb, BundledPagesAndTipsFromTheDataFolder)
+{
+    const QString data = QStringLiteral(MOVENDO_DATA_DIR "/Data");
+    auto pause = std::make_unique<TExercise>();
+    pause->LoadFromFile(data + QStringLiteral("/Activepause/Bauchatmung.ini"), QStringLiteral("Movendo"));
+    pause->SetFileName(data + QStringLiteral("/Activepause/Bauchatmung.htm"));
+    pause->SetExerciseType(etActivePause);
+    ASSERT_EQ(pause->Caption(), QStringLiteral("Bauchatmung"));
+    auto tip = std::make_unique<TExercise>();
+    tip->LoadFromFile(data + QStringLiteral("/FitnessTip/Trinken/Trinken.ini"), QStringLiteral("Movendo"));
+    tip->SetFileName(data + QStringLiteral("/FitnessTip/Trinken/301.htm"));
+    tip->SetExerciseType(etFitnessTip);
+    Queue = { tip.get() };
+    const auto r = Run(*pause, [&](TPlayerProcess&) {
+        TPlayerTestEnv::Xdotool({ QStringLiteral("mousemove"), QStringLiteral("640"), QStringLiteral("1000") });
+        WaitUntil([] { return false; }, 1500);
+        TPlayerTestEnv::Screenshot(QStringLiteral("player-bundled-active-pause"));
+        // "! Tipp" by its place: the middle button under the panel's text.
+        TPlayerTestEnv::Xdotool({ QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("Return") });
+        WaitUntil([&] { return !Asked.isEmpty(); }, 5000);
+        WaitUntil([] { return false; }, 2000);
+        TPlayerTestEnv::Screenshot(QStringLiteral("player-bundled-fitness-tip"));
+        TPlayerTestEnv::Xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
+    });
+    EXPECT_EQ(r, TPlayerProcess::prClosed);
+    EXPECT_EQ(Asked, QList<TExerciseType> { etFitnessTip });
+    EXPECT_GT(Latency, 0);
+}
