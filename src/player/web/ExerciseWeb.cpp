@@ -1,5 +1,6 @@
 #include "ExerciseWeb.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -90,7 +91,9 @@ public:
         FView->load(ExerciseUrlForFile(FileName));
     }
 
-    void WarmUp() { FView->load(QUrl(QStringLiteral("about:blank"))); }
+    // An empty page of the exercises' own origin, so the engine's page
+    // process for it is running when the first exercise comes.
+    void WarmUp() { FView->load(ExerciseUrlForFile(QString())); }
 
 private:
     void LoadFinished(bool Ok)
@@ -188,6 +191,14 @@ void TExerciseSchemeHandler::requestStarted(QWebEngineUrlRequestJob* Job)
     if (!initiator.isEmpty() && initiator.scheme() != QLatin1String(ExerciseScheme)) {
         Report(OnDiagnostic, QStringLiteral("scheme-denied"), url.toString());
         Job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+    if (url.path() == QLatin1String("/")) {
+        // The empty page the engine is started with.
+        auto* blank = new QBuffer(Job);
+        blank->setData("<!DOCTYPE html><html><body style=\"background:#000\"></body></html>");
+        blank->open(QIODevice::ReadOnly);
+        Job->reply("text/html", blank);
         return;
     }
     const QString file = ExerciseFileForUrl(url, FRoot);
