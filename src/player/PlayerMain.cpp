@@ -52,6 +52,10 @@ public:
                 FDlg->done(QDialog::Rejected);
             QCoreApplication::exit(0);
         });
+        // The resident program ends a player it no longer hears from.
+        FAlive.setInterval(AliveIntervalMs);
+        connect(&FAlive, &QTimer::timeout, this, [this] { FChannel->Send({ { QStringLiteral("type"), Alive } }); });
+        FAlive.start();
         FIdle.setSingleShot(true);
         connect(&FIdle, &QTimer::timeout, this, [] { QCoreApplication::exit(0); });
         FIdle.start(IdleLimitMs);
@@ -163,6 +167,7 @@ private:
     TSettings FSettings;
     std::vector<std::unique_ptr<TExercise>> FExercises;
     QTimer FIdle;
+    QTimer FAlive;
     int FRequestId = 0;
     bool FShowing = false;
     bool FShownSent = false;

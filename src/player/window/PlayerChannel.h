@@ -35,6 +35,9 @@ inline const QString Shown = QStringLiteral("shown"); // the window is on screen
 inline const QString Painted = QStringLiteral("painted"); // a page has been drawn
 inline const QString Closed = QStringLiteral("closed"); // the window has closed
 inline const QString Diag = QStringLiteral("diag"); // what, detail (with --diagnostics)
+inline const QString Alive = QStringLiteral("alive"); // every few seconds while the player runs
+// How often the player says it is alive.
+inline constexpr int AliveIntervalMs = 5000;
 // Resident -> player.
 inline const QString Show = QStringLiteral("show"); // exercise, settings, appDir
 inline const QString Reply = QStringLiteral("reply"); // id, exercise (or none) / file

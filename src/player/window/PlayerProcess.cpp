@@ -61,6 +61,19 @@ TPlayerProcess::TPlayerProcess(QObject* Parent)
     : QObject(Parent)
 {
     Program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("movendo-player"));
+    FWatchdog = new QTimer(this);
+    FWatchdog->setInterval(1000);
+    connect(FWatchdog, &QTimer::timeout, this, [this] {
+        if (FReady && FLastHeard.isValid() && FLastHeard.elapsed() > HangTimeoutMs) {
+            qWarning("movendo-player does not answer any more; it is ended");
+            if (FProcess)
+                FProcess->kill();
+            if (FExecuting)
+                Fail(prCrashed);
+            else
+                Cleanup();
+        }
+    });
 }
 
 TPlayerProcess::~TPlayerProcess()
@@ -179,6 +192,7 @@ void TPlayerProcess::OnNewConnection()
 void TPlayerProcess::OnMessage(const QJsonObject& Message)
 {
     const QString type = Message.value(QLatin1String("type")).toString();
+    FLastHeard.start();
     if (!FReady) {
         // The first message must prove the peer; anything else ends the line.
         if (type != Hello || !SameSecret(Message.value(QLatin1String("token")).toString().toLatin1(), FToken)) {
@@ -198,6 +212,7 @@ void TPlayerProcess::OnMessage(const QJsonObject& Message)
         }
         if (FStartTimer)
             FStartTimer->deleteLater();
+        FWatchdog->start();
         emit Ready();
         return;
     }
@@ -390,4 +405,6 @@ void TPlayerProcess::Cleanup()
     }
     FReady = false;
     FToken.fill('\0');
+    FWatchdog->stop();
+    FLastHeard.invalidate();
 }

@@ -26,6 +26,7 @@
 
 class QLocalServer;
 class QEventLoop;
+class QTimer;
 class TPlayerChannel;
 class TSettings;
 
@@ -50,6 +51,9 @@ public:
     QStringList Environment;
     // How long a start may take until the player reports in.
     int StartTimeoutMs = 30000;
+    // A player that has not been heard of for this long has hung: it is
+    // ended and counts as failed.
+    int HangTimeoutMs = 30000;
     // Show the German message when the player fails (once per failure).
     bool ShowErrors = true;
 
@@ -116,4 +120,6 @@ private:
     qint64 FShowLatencyMs = -1;
     qint64 FPaintLatencyMs = -1;
     QPointer<QObject> FStartTimer;
+    QElapsedTimer FLastHeard; // since the player's last message
+    QTimer* FWatchdog = nullptr;
 };

@@ -100,6 +100,7 @@ TEST_F(PlayerProcess, FailuresEndTheWaitAndAreReportedOnce)
         { "mute", TPlayerProcess::prFailedToStart }, // never reports in: the start times out
         { "badtoken", TPlayerProcess::prFailedToStart }, // cannot prove itself
         { "crash", TPlayerProcess::prCrashed }, // dies while showing
+        { "hang", TPlayerProcess::prCrashed }, // stops answering while showing
     };
     for (const auto& c : cases) {
         TFakeMessageBoxes boxes;
@@ -108,6 +109,7 @@ TEST_F(PlayerProcess, FailuresEndTheWaitAndAreReportedOnce)
                                                                       : QStringLiteral(FAKE_PLAYER);
         p.Arguments = { QLatin1String(c.Mode) };
         p.StartTimeoutMs = 2000;
+        p.HangTimeoutMs = 2000;
         QElapsedTimer t;
         t.start();
         EXPECT_EQ(p.Execute(*First, Settings), c.Result) << c.Mode;

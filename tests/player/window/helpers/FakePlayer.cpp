@@ -4,12 +4,14 @@
 // Modes: close (shows, reports, closes), ask (asks for the next exercise and
 // music and reports the answers before closing), crash (dies on "show"),
 // die (dies before saying hello), mute (never says hello), badtoken (says
-// hello with a wrong secret), wait (waits for "quit").
+// hello with a wrong secret), wait (waits for "quit"), hang (stops
+// answering once it shows).
 #include "PlayerChannel.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdlib>
@@ -57,6 +59,10 @@ int main(int argc, char** argv)
             return;
         if (mode == QLatin1String("crash"))
             std::abort();
+        if (mode == QLatin1String("hang")) {
+            QThread::sleep(30); // the window froze
+            return;
+        }
         diag(QStringLiteral("shown"),
             m.value(QLatin1String("exercise")).toObject().value(QLatin1String("caption")).toString());
         diag(QStringLiteral("settings"),
