@@ -302,6 +302,21 @@ TPlayerProcess::TResult TPlayerProcess::Execute(const TExercise& Exercise, const
     return result;
 }
 
+TPlayerProcess::TResult TPlayerProcess::Execute(
+    const TExercise& Exercise, const TSettings& Settings, TExerciseList* SoundSource, TGetExerciseEvent OnNext)
+{
+    if (FExecuting)
+        return prBusy;
+    OnGetNextExercise = std::move(OnNext);
+    OnDrawMusicFile = [SoundSource] {
+        if (!SoundSource)
+            return QString();
+        const int i = SoundSource->GetNextExerciseIndex();
+        return i >= 0 ? SoundSource->Items(i)->FileName() : QString();
+    };
+    return Execute(Exercise, Settings);
+}
+
 void TPlayerProcess::Fail(TResult Result)
 {
     if (FExecuting) {

@@ -77,6 +77,10 @@ public:
     // Shows Exercise in the player and returns when its window has closed
     // (or the player failed). The exercise and settings are copied.
     TResult Execute(const TExercise& Exercise, const TSettings& Settings);
+    // The same, with the music drawn from SoundSource (none: no music) and
+    // the follow-ups answered by OnNext: what the scheduler hands over.
+    TResult Execute(
+        const TExercise& Exercise, const TSettings& Settings, TExerciseList* SoundSource, TGetExerciseEvent OnNext);
     bool IsExecuting() const { return FExecuting; }
     // Asks an open player window to close (the program ends, for example);
     // a player that has not shown its window yet is ended.

@@ -45,14 +45,16 @@ TEST_F(PlayerProcess, ShowsTheExerciseAndAnswersFromTheResidentLists)
     auto next = MakeExercise(etActivePause, QString(), QStringLiteral("Nacken dehnen"));
     auto tip = MakeExercise(etFitnessTip, QString(), QStringLiteral("Trinken"));
     QList<TExerciseType> asked;
-    Process.OnGetNextExercise = [&](QObject*, TExerciseType Kind, TExercise*& E) {
-        asked << Kind;
-        E = Kind == etFitnessTip ? tip.get() : next.get();
-    };
-    Process.OnDrawMusicFile = [] { return QStringLiteral("/musik/Wellen.mp3"); };
+    TExerciseList music;
+    music.Add(MakeExercise(etSound, QStringLiteral("/musik/Wellen.mp3"), QStringLiteral("Wellen")));
     Process.Arguments = { QStringLiteral("ask") };
 
-    EXPECT_EQ(Process.Execute(*First, Settings), TPlayerProcess::prClosed);
+    EXPECT_EQ(Process.Execute(*First, Settings, &music,
+                  [&](QObject*, TExerciseType Kind, TExercise*& E) {
+                      asked << Kind;
+                      E = Kind == etFitnessTip ? tip.get() : next.get();
+                  }),
+        TPlayerProcess::prClosed);
     EXPECT_EQ(Diags,
         (QStringList { QStringLiteral("shown=Schultern kreisen"), QStringLiteral("settings=7"),
             QStringLiteral("next=Nacken dehnen"), QStringLiteral("next=Trinken"),
