@@ -9,7 +9,9 @@
 //                            (this program), the player and the engine's
 //                            processes while a bundled page shows
 //   ResidentOver20Exercises  this program's private memory after 20
-//                            exercises, against before the first
+//                            exercises, against before the first (run it
+//                            alone for a fresh process:
+//                            --benchmark_filter=Resident)
 #include "PlayerProcess.h"
 #include "SettingsObj.h"
 
@@ -205,7 +207,7 @@ BENCHMARK(MemoryWhilePageShows)->Iterations(1)->Unit(benchmark::kMillisecond);
 void ResidentOver20Exercises(benchmark::State& State)
 {
     const qint64 self = QCoreApplication::applicationPid();
-    qint64 before = 0, after = 0, rssBefore = 0, rssAfter = 0;
+    qint64 before = 0, afterFirst = 0, after = 0, rssBefore = 0, rssAfter = 0;
     for (auto _ : State) {
         TPlayerProcess p;
         Configure(p);
@@ -218,6 +220,8 @@ void ResidentOver20Exercises(benchmark::State& State)
                 State.SkipWithError("the player failed");
                 return;
             }
+            if (i == 0)
+                afterFirst = PrivateKb(self);
         }
         Idle(500);
         after = PrivateKb(self);
@@ -226,6 +230,8 @@ void ResidentOver20Exercises(benchmark::State& State)
     State.counters["private_before_MB"] = double(before) / 1024;
     State.counters["private_after_MB"] = double(after) / 1024;
     State.counters["private_growth_MB"] = double(after - before) / 1024;
+    // Without what the first exercise sets up once.
+    State.counters["private_growth_after_first_MB"] = double(after - afterFirst) / 1024;
     State.counters["rss_growth_MB"] = double(rssAfter - rssBefore) / 1024;
 }
 BENCHMARK(ResidentOver20Exercises)->Iterations(1)->Unit(benchmark::kMillisecond);
