@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Movendo at rest in the notification area, next to a bare Qt 6 tray program.
+#
+#   bench/tray-rest.sh [seconds]        (default 60; BUILD=build folder)
+#
+# Starts each program in turn under Xvfb with the notification-area host
+# "trayer", lets it settle for a few seconds, then measures for the given
+# time: resident and proportional memory (summed over the program's
+# processes) at the end, and CPU seconds per idle minute (from the kernel's
+# per-thread run times, in nanoseconds). Movendo runs with a fresh home
+# folder whose settings keep the window hidden, so only the icon shows.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${BUILD:-$ROOT/build}
+MEASURE=${1:-60}
+SETTLE=${SETTLE:-5}
+MOVENDO=$BUILD/bin/movendo
+
+if [[ "${TRAY_REST_INNER:-}" != 1 ]]; then
+  for tool in xvfb-run trayer pkg-config g++; do
+    command -v "$tool" >/dev/null || { echo "tray-rest: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
+  done
+  [[ -x "$MOVENDO" ]] || { echo "tray-rest: build Movendo first ($MOVENDO)" >&2; exit 1; }
+  WORK=$(mktemp -d)
+  trap 'rm -rf "$WORK"' EXIT
+  echo "tray-rest: building the bare tray program" >&2
+  # shellcheck disable=SC2046
+  g++ -O2 -std=c++17 -fPIC $(pkg-config --cflags Qt6Widgets) "$ROOT/bench/BareTray.cpp" -o "$WORK/baretray" \
+    $(pkg-config --libs Qt6Widgets)
+  TRAY_REST_INNER=1 WORK=$WORK exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
+# ---- inside Xvfb ----------------------------------------------------------
+
+# All processes of the tree rooted at $1.
+tree_pids() {
+  local pids=("$1") i=0
+  while (( i < ${#pids[@]} )); do
+    local p=${pids[i]}
+    for c in $(cat /proc/"$p"/task/*/children 2>/dev/null); do pids+=("$c"); done
+    i=$((i + 1))
+  done
+  echo "${pids[@]}"
+}
+
+# CPU of the process trees rooted at the given pids during $MEASURE
+# seconds, in nanoseconds, one line per tree: every thread's run time (to
+# the nanosecond) is read once a second, so threads that start or end in
+# between are counted with what they used.
+cpu_ns_during() {
+  declare -A first=() last=() owner=()
+  local t tid v root
+  for ((i = 0; i <= MEASURE; i++)); do
+    for root in "$@"; do
+      for p in $(tree_pids "$root"); do
+        for t in /proc/"$p"/task/*; do
+          tid=${t##*/}
+          v=$(cut -d' ' -f1 "$t/schedstat" 2>/dev/null) || continue
+          [[ -n $v ]] || continue
+          if [[ -z ${first[$tid]:-} ]]; then
+            # Threads there from the start count from now, newer ones from 0.
+            if (( i == 0 )); then first[$tid]=$v; else first[$tid]=0; fi
+            owner[$tid]=$root
+          fi
+          last[$tid]=$v
+        done
+      done
+    done
+    (( i < MEASURE )) && sleep 1
+  done
+  for root in "$@"; do
+    local total=0
+    for tid in "${!last[@]}"; do
+      [[ ${owner[$tid]} == "$root" ]] && total=$((total + last[$tid] - first[$tid]))
+    done
+    echo "$total"
+  done
+}
+
+# Resident, proportional and private dirty memory in kB, summed over the
+# tree. Proportional memory splits the pages of shared libraries among all
+# processes that map them, so it also moves with whatever else runs on the
+# machine; private dirty memory (heap, written data) is this program's alone.
+mem_kb() {
+  local rss=0 pss=0 dirty=0
+  for p in $(tree_pids "$1"); do
+    read -r r s d < <(awk '/^Rss:/ {r=$2} /^Pss:/ {s=$2} /^Private_Dirty:/ {d=$2} END {print r+0, s+0, d+0}' \
+      /proc/"$p"/smaps_rollup 2>/dev/null || echo "0 0 0")
+    rss=$((rss + r)); pss=$((pss + s)); dirty=$((dirty + d))
+  done
+  echo "$rss $pss $dirty"
+}
+
+trayer --expand true --widthtype request --height 24 >/dev/null 2>&1 &
+TRAYER=$!
+sleep 1
+
+HOMEDIR=$WORK/home
+mkdir -p "$HOMEDIR/.config/Arkwell/Movendo"
+# Window hidden at start, no first-run note: only the icon is left.
+printf '\xff\xfe' >"$HOMEDIR/.config/Arkwell/Movendo/Settings.ini"
+printf '[Settings]\r\nShowWindowAtStart=0\r\nShowHealthDisclaimer=0\r\n' | iconv -f UTF-8 -t UTF-16LE \
+  >>"$HOMEDIR/.config/Arkwell/Movendo/Settings.ini"
+
+# One program after the other: each meets the machine alone, so libraries
+# only it maps count fully in its proportional memory.
+measure() { # <name> <command...> -> "name rss_kB pss_kB dirty_kB cpu_ns"
+  local name=$1; shift
+  "$@" >/dev/null 2>&1 &
+  local pid=$!
+  sleep "$SETTLE"
+  kill -0 "$pid" 2>/dev/null || { echo "tray-rest: $name ended early" >&2; exit 1; }
+  local cpu
+  cpu=$(cpu_ns_during "$pid")
+  echo "$name $(mem_kb "$pid") $cpu"
+  kill -TERM "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+m=$(HOME=$HOMEDIR XDG_CONFIG_HOME=$HOMEDIR/.config XDG_DATA_HOME=$HOMEDIR/.local/share XDG_RUNTIME_DIR=$WORK \
+  measure movendo "$MOVENDO")
+b=$(measure bare "$WORK/baretray")
+kill "$TRAYER" 2>/dev/null || true
+
+read -r _ mr mp md mc <<<"$m"
+read -r _ br bp bd bc <<<"$b"
+awk -v mr="$mr" -v mp="$mp" -v md="$md" -v mc="$mc" -v br="$br" -v bp="$bp" -v bd="$bd" -v bc="$bc" \
+  -v t="$MEASURE" 'BEGIN {
+  per = 60.0 / t / 1e9
+  printf "%-22s %9s %9s %11s %11s\n", "", "RSS MiB", "PSS MiB", "Dirty MiB", "CPU s/min"
+  printf "%-22s %9.1f %9.1f %11.1f %11.4f\n", "Movendo", mr/1024, mp/1024, md/1024, mc*per
+  printf "%-22s %9.1f %9.1f %11.1f %11.4f\n", "bare Qt tray program", br/1024, bp/1024, bd/1024, bc*per
+  printf "%-22s %9.2f %9.2f %11.2f %11.2f\n", "ratio", mr/br, mp/bp, md/bd, (bc > 0 ? mc/bc : 0)
+}'
