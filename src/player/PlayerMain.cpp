@@ -4,14 +4,14 @@
 // answers its questions for follow-up exercises and music. The program ends
 // when its window closes, and with it the browser engine and all its memory.
 //
-//   movendo-player --channel <name> [--diagnostics]
-// The secret that proves this program to the resident one comes in the
-// environment variable MOVENDO_PLAYER_TOKEN.
+//   movendo-player --resident [--diagnostics]
+// Standard input and output are the line to the resident program.
 
 #include "Exercises.h"
 #include "LXSoundPlayer.h"
 #include "LXUtil.h"
 #include "MessageBoxes.h"
+#include "PipeDevice.h"
 #include "PlayerChannel.h"
 #include "SettingsObj.h"
 #include "gui/QtMessageBoxes.h"
@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QJsonObject>
-#include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
 
@@ -147,8 +146,6 @@ private:
         });
         FDlg->Execute();
         FChannel->Send({ { QStringLiteral("type"), Closed } });
-        if (QLocalSocket* s = FChannel->Socket())
-            s->waitForBytesWritten(1000);
         QCoreApplication::exit(0);
     }
 
@@ -174,20 +171,20 @@ private:
     bool FPaintedSent = false;
 };
 
-QString ArgumentAfter(const QStringList& Args, const QString& Name)
-{
-    const qsizetype i = Args.indexOf(Name);
-    return i >= 0 && i + 1 < Args.size() ? Args.at(i + 1) : QString();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The secret is read once and leaves the environment, so the engine's
-    // page processes never see it.
-    QByteArray token = qgetenv(TokenVariable);
-    qunsetenv(TokenVariable);
+    // The line first, before anything could write to standard output.
+    int lineIn = -1;
+    int lineOut = -1;
+    bool resident = false;
+    for (int i = 1; i < argc; ++i)
+        resident = resident || qstrcmp(argv[i], ResidentArgument) == 0;
+    if (!resident || !TPipeDevice::TakeStandardPipes(lineIn, lineOut)) {
+        std::fputs("movendo-player: wird vom Movendo-Hauptprogramm gestartet.\n", stderr);
+        return 2;
+    }
 
     PrepareExerciseWebEngine();
     QApplication app(argc, argv);
@@ -195,31 +192,17 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Arkwell"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const QStringList args = QApplication::arguments();
-    const QString channelName = ArgumentAfter(args, QString::fromLatin1(ChannelArgument));
-    if (channelName.isEmpty() || token.isEmpty()) {
-        std::fputs("movendo-player: wird vom Movendo-Hauptprogramm gestartet.\n", stderr);
-        return 2;
-    }
-
     TQtMessageBoxes boxes;
     SetMsgBoxes(&boxes);
     TLXSoundPlayer::FSilent = true;
     TLXSoundPlayer::Init();
 
-    auto* socket = new QLocalSocket;
-    socket->connectToServer(channelName);
-    if (!socket->waitForConnected(5000)) {
-        delete socket;
-        return 3;
-    }
     int result = 0;
     {
-        TPlayerChannel channel(socket);
-        channel.Send({ { QStringLiteral("type"), Hello }, { QStringLiteral("token"), QString::fromLatin1(token) },
-            { QStringLiteral("pid"), QApplication::applicationPid() } });
-        token.fill('\0');
-        TPlayer player(&channel, args.contains(QStringLiteral("--diagnostics")));
+        TPipeDevice line(lineIn, lineOut);
+        TPlayerChannel channel(&line);
+        channel.Send({ { QStringLiteral("type"), Hello }, { QStringLiteral("pid"), QApplication::applicationPid() } });
+        TPlayer player(&channel, QApplication::arguments().contains(QStringLiteral("--diagnostics")));
         player.Start();
         result = app.exec();
     }

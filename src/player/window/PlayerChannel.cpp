@@ -4,7 +4,6 @@
 
 #include <QEventLoop>
 #include <QJsonDocument>
-#include <QLocalSocket>
 #include <QTimer>
 #include <QtEndian>
 
@@ -91,18 +90,15 @@ void SettingsFromJson(const QJsonObject& O, TSettings& S)
 
 } // namespace PlayerProtocol
 
-TPlayerChannel::TPlayerChannel(QLocalSocket* Socket, QObject* Parent)
+TPlayerChannel::TPlayerChannel(QIODevice* Device, QObject* Parent)
     : QObject(Parent)
-    , FSocket(Socket)
+    , FDevice(Device)
 {
-    Socket->setParent(this);
-    connect(Socket, &QLocalSocket::readyRead, this, &TPlayerChannel::ReadMessages);
-    connect(Socket, &QLocalSocket::disconnected, this, &TPlayerChannel::Fail);
-    connect(Socket, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError Error) {
-        if (Error != QLocalSocket::SocketTimeoutError)
-            Fail();
-    });
-    if (Socket->bytesAvailable() > 0)
+    connect(Device, &QIODevice::readyRead, this, &TPlayerChannel::ReadMessages);
+    connect(Device, &QIODevice::readChannelFinished, this, &TPlayerChannel::Fail);
+    connect(Device, &QIODevice::aboutToClose, this, &TPlayerChannel::Fail);
+    connect(Device, &QObject::destroyed, this, &TPlayerChannel::Fail);
+    if (Device->bytesAvailable() > 0)
         QTimer::singleShot(0, this, &TPlayerChannel::ReadMessages);
 }
 
@@ -110,11 +106,11 @@ TPlayerChannel::~TPlayerChannel()
 {
     for (TWaiter* w : FWaiters)
         w->Loop->quit();
-    if (FSocket)
-        FSocket->disconnect(this);
+    if (FDevice)
+        FDevice->disconnect(this);
 }
 
-bool TPlayerChannel::IsOpen() const { return !FClosed && FSocket && FSocket->state() == QLocalSocket::ConnectedState; }
+bool TPlayerChannel::IsOpen() const { return !FClosed && FDevice && FDevice->isOpen(); }
 
 bool TPlayerChannel::Send(const QJsonObject& Message)
 {
@@ -125,17 +121,14 @@ bool TPlayerChannel::Send(const QJsonObject& Message)
         return false;
     char head[4];
     qToBigEndian<qint32>(qint32(body.size()), head);
-    FSocket->write(head, 4);
-    FSocket->write(body);
-    FSocket->flush();
-    return true;
+    return FDevice->write(head, 4) == 4 && FDevice->write(body) == body.size();
 }
 
 void TPlayerChannel::ReadMessages()
 {
-    if (FClosed || !FSocket)
+    if (FClosed || !FDevice)
         return;
-    FBuffer += FSocket->readAll();
+    FBuffer += FDevice->readAll();
     while (!FClosed && FBuffer.size() >= 4) {
         const qint32 size = qFromBigEndian<qint32>(FBuffer.constData());
         if (size < 0 || size > PlayerProtocol::MaxMessageSize) {
@@ -185,11 +178,11 @@ std::optional<QJsonObject> TPlayerChannel::WaitFor(const QString& Type, int Id, 
     timeout.setSingleShot(true);
     connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
     timeout.start(TimeoutMs);
-    // Called from within the socket's own report of new data, the socket
-    // reports no more data until that returns: look for it here.
+    // Called from within the device's own report of new data, the device
+    // may report no more data until that returns: look for it here.
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [this] {
-        if (FSocket && FSocket->bytesAvailable() > 0)
+        if (FDevice && FDevice->bytesAvailable() > 0)
             ReadMessages();
     });
     poll.start(5);
@@ -207,8 +200,6 @@ void TPlayerChannel::Fail()
     FClosed = true;
     for (TWaiter* w : FWaiters)
         w->Loop->quit();
-    if (FSocket)
-        FSocket->abort();
     emit Closed();
 }
 

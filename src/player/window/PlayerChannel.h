@@ -1,9 +1,10 @@
 #pragma once
 // The private line between the resident program and the player program:
-// a local socket that only the player the resident started may use (it
-// proves itself with a secret handed over in its environment), carrying
-// size-limited messages. A message is a JSON object with a "type"; on the
-// line it is a 4-byte big-endian length followed by the compact JSON text.
+// the pipes of the player's standard input and output, which only the
+// resident program that started it holds (no name, nothing another program
+// could reach), carrying size-limited messages. A message is a JSON object
+// with a "type"; on the line it is a 4-byte big-endian length followed by
+// the compact JSON text.
 
 #include "ExerciseObj.h"
 
@@ -15,20 +16,20 @@
 #include <optional>
 #include <vector>
 
-#include <QLocalSocket>
+class QEventLoop;
+#include <QIODevice>
 class TSettings;
 
 namespace PlayerProtocol {
 
 // The largest message either side accepts; a longer one ends the line.
 inline constexpr qint32 MaxMessageSize = 1 << 20;
-// The environment variable with the player's secret.
-inline constexpr char TokenVariable[] = "MOVENDO_PLAYER_TOKEN";
-// The player's argument that names the line.
-inline constexpr char ChannelArgument[] = "--channel";
+// The player's argument that says it was started by the resident program
+// (and its standard input and output are the line).
+inline constexpr char ResidentArgument[] = "--resident";
 
 // Player -> resident.
-inline const QString Hello = QStringLiteral("hello"); // token, pid; the player is ready
+inline const QString Hello = QStringLiteral("hello"); // pid; the player is ready
 inline const QString Next = QStringLiteral("next"); // id, kind
 inline const QString Music = QStringLiteral("music"); // id
 inline const QString Shown = QStringLiteral("shown"); // the window is on screen
@@ -57,8 +58,9 @@ void SettingsFromJson(const QJsonObject& O, TSettings& S);
 class TPlayerChannel : public QObject {
     Q_OBJECT
 public:
-    // Takes over Socket (already connected, or connecting).
-    explicit TPlayerChannel(QLocalSocket* Socket, QObject* Parent = nullptr);
+    // Device: open for reading and writing (the player process, or the
+    // player's pipes); not owned.
+    explicit TPlayerChannel(QIODevice* Device, QObject* Parent = nullptr);
     ~TPlayerChannel() override;
 
     bool IsOpen() const;
@@ -70,7 +72,7 @@ public:
     std::optional<QJsonObject> WaitFor(const QString& Type, int Id, int TimeoutMs);
     void Close();
 
-    QLocalSocket* Socket() const { return FSocket; }
+    QIODevice* Device() const { return FDevice; }
 
 signals:
     void MessageReceived(const QJsonObject& Message);
@@ -85,10 +87,10 @@ private:
         QString Type;
         int Id;
         std::optional<QJsonObject> Result;
-        class QEventLoop* Loop;
+        QEventLoop* Loop;
     };
 
-    QPointer<QLocalSocket> FSocket;
+    QPointer<QIODevice> FDevice;
     QByteArray FBuffer;
     bool FClosed = false;
     std::vector<TWaiter*> FWaiters; // innermost last

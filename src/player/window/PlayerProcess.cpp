@@ -9,53 +9,9 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QJsonObject>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QRandomGenerator>
 #include <QTimer>
 
-#ifdef Q_OS_LINUX
-#include <sys/socket.h>
-#include <sys/types.h>
-#endif
-
 using namespace PlayerProtocol;
-
-namespace {
-
-QByteArray RandomHex(int Bytes)
-{
-    QByteArray raw(Bytes, Qt::Uninitialized);
-    QRandomGenerator::system()->generate(raw.begin(), raw.end());
-    return raw.toHex();
-}
-
-// The connecting process, where the system tells it; 0 when unknown.
-qint64 PeerPid(QLocalSocket* Socket)
-{
-#ifdef Q_OS_LINUX
-    struct ucred cred { };
-    socklen_t len = sizeof(cred);
-    if (getsockopt(int(Socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0)
-        return cred.pid;
-#else
-    Q_UNUSED(Socket);
-#endif
-    return 0;
-}
-
-// Both secrets compared in full, whatever their first difference.
-bool SameSecret(const QByteArray& a, const QByteArray& b)
-{
-    if (a.size() != b.size() || a.isEmpty())
-        return false;
-    char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        diff |= char(a[i] ^ b[i]);
-    return diff == 0;
-}
-
-} // namespace
 
 TPlayerProcess::TPlayerProcess(QObject* Parent)
     : QObject(Parent)
@@ -117,39 +73,31 @@ bool TPlayerProcess::Prestart()
         return true;
     FReady = false;
     FWindowClosed = false;
-    FToken = RandomHex(32);
-
-    FServer = new QLocalServer(this);
-    // Only this user may reach the line; the secret proves the peer.
-    FServer->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString name = QStringLiteral("movendo-player-%1-%2")
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(QString::fromLatin1(RandomHex(8)));
-    QLocalServer::removeServer(name);
-    if (!FServer->listen(name)) {
-        delete FServer;
-        FServer = nullptr;
-        return false;
-    }
-    connect(FServer, &QLocalServer::newConnection, this, &TPlayerProcess::OnNewConnection);
 
     FProcess = std::make_unique<QProcess>();
     FProcess->setProgram(Program);
-    FProcess->setArguments(QStringList { QString::fromLatin1(ChannelArgument), FServer->fullServerName() } + Arguments);
+    FProcess->setArguments(QStringList { QString::fromLatin1(ResidentArgument) } + Arguments);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(TokenVariable), QString::fromLatin1(FToken));
     for (const QString& kv : std::as_const(Environment)) {
         const qsizetype eq = kv.indexOf(QLatin1Char('='));
         if (eq > 0)
             env.insert(kv.left(eq), kv.mid(eq + 1));
     }
     FProcess->setProcessEnvironment(env);
-    FProcess->setProcessChannelMode(QProcess::ForwardedChannels);
-    FProcess->setInputChannelMode(QProcess::ForwardedInputChannel);
+    // Standard input and output are the line; what the player has to say
+    // otherwise goes to our standard error.
+    FProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(FProcess.get(), &QProcess::finished, this, &TPlayerProcess::OnProcessEnded);
     connect(FProcess.get(), &QProcess::errorOccurred, this, [this](QProcess::ProcessError Error) {
         if (Error == QProcess::FailedToStart)
             OnProcessEnded();
+    });
+    FChannel = new TPlayerChannel(FProcess.get(), this);
+    connect(FChannel, &TPlayerChannel::MessageReceived, this, &TPlayerProcess::OnMessage);
+    connect(FChannel, &TPlayerChannel::Closed, this, [this] {
+        // Without the line the player is of no use; its end follows.
+        if (FExecuting && !FWindowClosed)
+            Fail(FReady ? prCrashed : prFailedToStart);
     });
     FProcess->start();
 
@@ -164,52 +112,18 @@ bool TPlayerProcess::Prestart()
     return true;
 }
 
-void TPlayerProcess::OnNewConnection()
-{
-    while (QLocalSocket* socket = FServer ? FServer->nextPendingConnection() : nullptr) {
-        if (FChannel) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        // The peer must be our player process when the system can tell.
-        const qint64 peer = PeerPid(socket);
-        if (peer != 0 && FProcess && peer != FProcess->processId()) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        FChannel = new TPlayerChannel(socket, this);
-        connect(FChannel, &TPlayerChannel::MessageReceived, this, &TPlayerProcess::OnMessage);
-        connect(FChannel, &TPlayerChannel::Closed, this, [this] {
-            // Without the line the player is of no use; its end follows.
-            if (FExecuting && !FWindowClosed)
-                Fail(FReady ? prCrashed : prFailedToStart);
-        });
-    }
-}
-
 void TPlayerProcess::OnMessage(const QJsonObject& Message)
 {
     const QString type = Message.value(QLatin1String("type")).toString();
     FLastHeard.start();
     if (!FReady) {
-        // The first message must prove the peer; anything else ends the line.
-        if (type != Hello || !SameSecret(Message.value(QLatin1String("token")).toString().toLatin1(), FToken)) {
-            auto* channel = FChannel;
-            FChannel = nullptr;
-            channel->disconnect(this);
-            channel->Close();
-            channel->deleteLater();
+        // The player's first word is that it is ready; anything else means
+        // the program at the other end is not a player that works.
+        if (type != Hello) {
+            Fail(prFailedToStart);
             return;
         }
         FReady = true;
-        FToken.fill('\0');
-        if (FServer) {
-            FServer->close(); // nobody else gets in
-            FServer->deleteLater();
-            FServer = nullptr;
-        }
         if (FStartTimer)
             FStartTimer->deleteLater();
         FWatchdog->start();
@@ -355,7 +269,9 @@ void TPlayerProcess::Close()
         FChannel->Send({ { QStringLiteral("type"), Quit } });
         return;
     }
-    // Not shown yet: nothing to wait for.
+    // Not shown yet: nothing to wait for, and the player is of no more use.
+    if (FProcess)
+        FProcess->kill();
     FWindowClosed = true;
     FResult = prClosed;
     FDone = true;
@@ -404,11 +320,6 @@ void TPlayerProcess::Cleanup()
         FChannel->deleteLater();
         FChannel = nullptr;
     }
-    if (FServer) {
-        FServer->close();
-        FServer->deleteLater();
-        FServer = nullptr;
-    }
     if (FProcess) {
         // Possibly inside one of its own signals: freed later.
         QProcess* p = FProcess.release();
@@ -419,7 +330,6 @@ void TPlayerProcess::Cleanup()
         p->deleteLater();
     }
     FReady = false;
-    FToken.fill('\0');
     FWatchdog->stop();
     FLastHeard.invalidate();
 }

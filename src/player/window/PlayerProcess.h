@@ -24,7 +24,6 @@
 #include <functional>
 #include <memory>
 
-class QLocalServer;
 class QEventLoop;
 class QTimer;
 class TPlayerChannel;
@@ -103,7 +102,6 @@ signals:
     void Finished();
 
 private:
-    void OnNewConnection();
     void OnMessage(const QJsonObject& Message);
     void OnProcessEnded();
     void Fail(TResult Result);
@@ -111,9 +109,7 @@ private:
     void Cleanup();
 
     std::unique_ptr<QProcess> FProcess;
-    QLocalServer* FServer = nullptr;
     TPlayerChannel* FChannel = nullptr;
-    QByteArray FToken;
     bool FReady = false;
     bool FExecuting = false;
     bool FWindowClosed = false;

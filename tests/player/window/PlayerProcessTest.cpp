@@ -3,6 +3,7 @@
 // the player fails.
 #include "PlayerProcess.h"
 #include "Fakes.h"
+#include "PipeDevice.h"
 #include "PlayerChannel.h"
 #include "SettingsObj.h"
 #include "WindowFixture.h"
@@ -10,12 +11,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QTimer>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST_F(PlayerProcess, FailuresEndTheWaitAndAreReportedOnce)
         { "missing", TPlayerProcess::prFailedToStart }, // no such program
         { "die", TPlayerProcess::prFailedToStart }, // ends before it reports in
         { "mute", TPlayerProcess::prFailedToStart }, // never reports in: the start times out
-        { "badtoken", TPlayerProcess::prFailedToStart }, // cannot prove itself
+        { "garbage", TPlayerProcess::prFailedToStart }, // says something that is no message
         { "crash", TPlayerProcess::prCrashed }, // dies while showing
         { "hang", TPlayerProcess::prCrashed }, // stops answering while showing
     };
@@ -165,22 +166,53 @@ TEST(PlayerChannel, OversizedOrMalformedMessagesEndTheLine)
         QByteArray::fromHex("00000002") + "{}", // no type
     };
     for (const QByteArray& b : bad) {
-        QLocalServer server;
-        ASSERT_TRUE(server.listen(QStringLiteral("movendo-test-%1").arg(QCoreApplication::applicationPid())));
-        QLocalSocket client;
-        client.connectToServer(server.fullServerName());
-        ASSERT_TRUE(server.waitForNewConnection(3000));
-        TPlayerChannel channel(server.nextPendingConnection());
+        int toChannel[2];
+        int fromChannel[2];
+        ASSERT_EQ(pipe(toChannel), 0);
+        ASSERT_EQ(pipe(fromChannel), 0);
+        TPipeDevice line(toChannel[0], fromChannel[1]);
+        TPlayerChannel channel(&line);
         int closed = 0;
         int received = 0;
         QObject::connect(&channel, &TPlayerChannel::Closed, [&] { ++closed; });
         QObject::connect(&channel, &TPlayerChannel::MessageReceived, [&] { ++received; });
-        client.write(b);
-        client.flush();
+        // A good message first, then the bad one.
+        const QByteArray good = QByteArray::fromHex("0000000d") + "{\"type\":\"ok\"}";
+        ASSERT_EQ(write(toChannel[1], good.constData(), size_t(good.size())), good.size());
+        ASSERT_EQ(write(toChannel[1], b.constData(), size_t(b.size())), b.size());
         EXPECT_TRUE(WaitUntil([&] { return closed == 1; }, 3000)) << b.toHex().toStdString();
-        EXPECT_EQ(received, 0);
+        EXPECT_EQ(received, 1);
         EXPECT_FALSE(channel.IsOpen());
+        close(toChannel[1]);
+        close(fromChannel[0]);
     }
+}
+
+TEST(PlayerChannel, MessagesGoBothWaysAndTheEndOfThePipeClosesTheLine)
+{
+    int a[2];
+    int b[2];
+    ASSERT_EQ(pipe(a), 0);
+    ASSERT_EQ(pipe(b), 0);
+    TPipeDevice left(a[0], b[1]);
+    TPipeDevice right(b[0], a[1]);
+    TPlayerChannel l(&left);
+    TPlayerChannel r(&right);
+    QStringList seen;
+    QObject::connect(&r, &TPlayerChannel::MessageReceived, [&](const QJsonObject& m) {
+        seen << m.value(QLatin1String("type")).toString();
+        r.Send({ { QStringLiteral("type"), QStringLiteral("reply") }, { QStringLiteral("id"), 7 } });
+    });
+    ASSERT_TRUE(l.Send({ { QStringLiteral("type"), QStringLiteral("next") }, { QStringLiteral("id"), 7 } }));
+    const auto reply = l.WaitFor(QStringLiteral("reply"), 7, 3000);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(seen, QStringList { QStringLiteral("next") });
+    // Too long to send.
+    EXPECT_FALSE(l.Send({ { QStringLiteral("type"), QString(PlayerProtocol::MaxMessageSize, QLatin1Char('x')) } }));
+    int closed = 0;
+    QObject::connect(&l, &TPlayerChannel::Closed, [&] { ++closed; });
+    right.close();
+    EXPECT_TRUE(WaitUntil([&] { return closed == 1; }, 3000));
 }
 
 TEST(PlayerChannel, RecordsSurviveTheLineAndBadOnesAreRefused)

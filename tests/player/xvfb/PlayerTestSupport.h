@@ -98,8 +98,7 @@ public:
     {
         TPlayerRun run;
         TPlayerProcess p;
-        p.Program = qEnvironmentVariableIsSet("PLAYER_WRAP") ? qEnvironmentVariable("PLAYER_WRAP")
-                                                             : QStringLiteral(MOVENDO_PLAYER);
+        p.Program = QStringLiteral(MOVENDO_PLAYER);
         p.Arguments = { QStringLiteral("--diagnostics") };
         p.Environment = Environment();
         p.ShowErrors = false;

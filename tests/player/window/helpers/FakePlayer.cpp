@@ -1,16 +1,16 @@
 // Stands in for movendo-player in the tests of the resident side: talks the
 // line's protocol and misbehaves on request.
-//   fake_movendo_player --channel <name> <mode>
+//   fake_movendo_player --resident <mode>
 // Modes: close (shows, reports, closes), ask (asks for the next exercise and
 // music and reports the answers before closing), crash (dies on "show"),
-// die (dies before saying hello), mute (never says hello), badtoken (says
-// hello with a wrong secret), wait (waits for "quit"), hang (stops
+// die (dies before saying hello), mute (never says hello), garbage (writes
+// something that is no message), wait (waits for "quit"), hang (stops
 // answering once it shows).
+#include "PipeDevice.h"
 #include "PlayerChannel.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
-#include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
 
@@ -20,25 +20,26 @@ using namespace PlayerProtocol;
 
 int main(int argc, char** argv)
 {
-    QByteArray token = qgetenv(TokenVariable);
+    int in = -1, out = -1;
+    if (!TPipeDevice::TakeStandardPipes(in, out))
+        return 3;
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const QString mode = args.value(3);
+    const QString mode = app.arguments().value(2);
     if (mode == QLatin1String("die"))
         return 1;
-    auto* socket = new QLocalSocket;
-    socket->connectToServer(args.value(2));
-    if (!socket->waitForConnected(3000))
-        return 3;
-    TPlayerChannel channel(socket);
+    TPipeDevice line(in, out);
+    if (mode == QLatin1String("garbage")) {
+        line.write("Qt: Session management error: None of the authentication protocols specified are supported\n");
+        QTimer::singleShot(60000, [] { QCoreApplication::exit(0); });
+        return app.exec();
+    }
+    TPlayerChannel channel(&line);
     QObject::connect(&channel, &TPlayerChannel::Closed, [] { QCoreApplication::exit(4); });
     if (mode == QLatin1String("mute")) {
         QTimer::singleShot(60000, [] { QCoreApplication::exit(0); });
         return app.exec();
     }
-    if (mode == QLatin1String("badtoken"))
-        token = QByteArray(token.size(), 'a');
-    channel.Send({ { QStringLiteral("type"), Hello }, { QStringLiteral("token"), QString::fromLatin1(token) } });
+    channel.Send({ { QStringLiteral("type"), Hello } });
 
     QTimer::singleShot(30000, [] { QCoreApplication::exit(5); }); // never left behind
     auto send = [&](const QJsonObject& o) { channel.Send(o); };
@@ -51,7 +52,6 @@ int main(int argc, char** argv)
         if (type == Quit) {
             // Like the real player: the window closes, and says so.
             send({ { QStringLiteral("type"), Closed } });
-            socket->waitForBytesWritten(1000);
             QCoreApplication::exit(0);
             return;
         }
@@ -86,7 +86,6 @@ int main(int argc, char** argv)
             diag(QStringLiteral("music"), r ? r->value(QLatin1String("file")).toString() : QStringLiteral("?"));
         }
         send({ { QStringLiteral("type"), Closed } });
-        socket->waitForBytesWritten(1000);
         QCoreApplication::exit(0);
     });
     return app.exec();
