@@ -1,0 +1,212 @@
+// movendo-player: the exercise player window in a program of its own. The
+// resident program starts it for each exercise (often in advance, while the
+// prompter is on screen), hands it the exercise over a private line and
+// answers its questions for follow-up exercises and music. The program ends
+// when its window closes, and with it the browser engine and all its memory.
+//
+//   movendo-player --resident [--diagnostics]
+// Standard input and output are the line to the resident program.
+
+#include "Exercises.h"
+#include "LXSoundPlayer.h"
+#include "LXUtil.h"
+#include "MessageBoxes.h"
+#include "PipeDevice.h"
+#include "PlayerChannel.h"
+#include "SettingsObj.h"
+#include "gui/QtMessageBoxes.h"
+#include "web/ExerciseWeb.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace PlayerProtocol;
+
+namespace {
+
+// A player that is never used ends by itself.
+constexpr int IdleLimitMs = 15 * 60 * 1000;
+// How long a question to the resident program may take.
+constexpr int ReplyTimeoutMs = 10000;
+
+class TPlayer : public QObject {
+public:
+    TPlayer(TPlayerChannel* Channel, bool Diagnostics)
+        : FChannel(Channel)
+        , FDiagnostics(Diagnostics)
+    {
+        FEngine = std::make_unique<TExerciseWebEngine>(
+            [this](const QString& What, const QString& Detail) { Diag(What, Detail); });
+        connect(FChannel, &TPlayerChannel::MessageReceived, this, &TPlayer::OnMessage);
+        connect(FChannel, &TPlayerChannel::Closed, this, [this] {
+            // The resident program is gone or broke the rules: end at once.
+            if (FDlg)
+                FDlg->done(QDialog::Rejected);
+            QCoreApplication::exit(0);
+        });
+        // The resident program ends a player it no longer hears from.
+        FAlive.setInterval(AliveIntervalMs);
+        connect(&FAlive, &QTimer::timeout, this, [this] { FChannel->Send({ { QStringLiteral("type"), Alive } }); });
+        FAlive.start();
+        FIdle.setSingleShot(true);
+        connect(&FIdle, &QTimer::timeout, this, [] { QCoreApplication::exit(0); });
+        FIdle.start(IdleLimitMs);
+    }
+
+    ~TPlayer() override
+    {
+        delete FDlg;
+        FEngine.reset();
+    }
+
+    void Start() { FEngine->WarmUp(); }
+
+private:
+    void Diag(const QString& What, const QString& Detail)
+    {
+        if (FDiagnostics)
+            FChannel->Send({ { QStringLiteral("type"), PlayerProtocol::Diag }, { QStringLiteral("what"), What },
+                { QStringLiteral("detail"), Detail.left(4000) } });
+    }
+
+    void OnMessage(const QJsonObject& Message)
+    {
+        const QString type = Message.value(QLatin1String("type")).toString();
+        if (type == Show && !FShowing) {
+            auto e = ExerciseFromJson(Message.value(QLatin1String("exercise")).toObject());
+            if (!e) {
+                FChannel->Close();
+                return;
+            }
+            FShowing = true;
+            FIdle.stop();
+            SettingsFromJson(Message.value(QLatin1String("settings")).toObject(), FSettings);
+            const QString appDir = Message.value(QLatin1String("appDir")).toString();
+            if (!appDir.isEmpty() && QDir(appDir).exists())
+                SetAppDir(appDir);
+            FExercises.push_back(std::move(e));
+            // Out of the line's handler: the window runs its own loop.
+            QTimer::singleShot(0, this, [this] { Run(); });
+        } else if (type == Quit) {
+            if (FDlg)
+                FDlg->done(QDialog::Rejected);
+            else if (!FShowing)
+                QCoreApplication::exit(0);
+        }
+    }
+
+    TExercise* AskNext(TExerciseType Kind)
+    {
+        const int id = ++FRequestId;
+        if (!FChannel->Send({ { QStringLiteral("type"), Next }, { QStringLiteral("id"), id },
+                { QStringLiteral("kind"), int(Kind) } }))
+            return nullptr;
+        const auto reply = FChannel->WaitFor(Reply, id, ReplyTimeoutMs);
+        if (!reply || !reply->value(QLatin1String("exercise")).isObject())
+            return nullptr;
+        auto e = ExerciseFromJson(reply->value(QLatin1String("exercise")).toObject());
+        if (!e)
+            return nullptr;
+        FExercises.push_back(std::move(e));
+        return FExercises.back().get();
+    }
+
+    QString DrawMusic()
+    {
+        const int id = ++FRequestId;
+        if (!FChannel->Send({ { QStringLiteral("type"), Music }, { QStringLiteral("id"), id } }))
+            return QString();
+        const auto reply = FChannel->WaitFor(Reply, id, ReplyTimeoutMs);
+        return reply ? reply->value(QLatin1String("file")).toString() : QString();
+    }
+
+    void Run()
+    {
+        FDlg = new TExercisesDlg(nullptr, [this](QWidget* Parent) {
+            auto b = FEngine->CreateBrowser(Parent);
+            b->OnPainted = [this] { SendOnce(FPaintedSent, Painted); };
+            return b;
+        });
+        FDlg->SetExercise(FExercises.front().get());
+        FDlg->SetSettings(&FSettings);
+        FDlg->OnGetNextExercise = [this](QObject*, TExerciseType Kind, TExercise*& E) { E = AskNext(Kind); };
+        FDlg->OnDrawMusicFile = [this] { return DrawMusic(); };
+        QTimer::singleShot(0, this, [this] {
+            SendOnce(FShownSent, Shown);
+            // Without a page, the window itself is what the user waits for.
+            if (!FDlg || !FDlg->Browser())
+                SendOnce(FPaintedSent, Painted);
+        });
+        FDlg->Execute();
+        FChannel->Send({ { QStringLiteral("type"), Closed } });
+        QCoreApplication::exit(0);
+    }
+
+    void SendOnce(bool& Sent, const QString& Type)
+    {
+        if (Sent)
+            return;
+        Sent = true;
+        FChannel->Send({ { QStringLiteral("type"), Type } });
+    }
+
+    TPlayerChannel* FChannel;
+    bool FDiagnostics;
+    std::unique_ptr<TExerciseWebEngine> FEngine;
+    QPointer<TExercisesDlg> FDlg;
+    TSettings FSettings;
+    std::vector<std::unique_ptr<TExercise>> FExercises;
+    QTimer FIdle;
+    QTimer FAlive;
+    int FRequestId = 0;
+    bool FShowing = false;
+    bool FShownSent = false;
+    bool FPaintedSent = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The line first, before anything could write to standard output.
+    int lineIn = -1;
+    int lineOut = -1;
+    bool resident = false;
+    for (int i = 1; i < argc; ++i)
+        resident = resident || qstrcmp(argv[i], ResidentArgument) == 0;
+    if (!resident || !TPipeDevice::TakeStandardPipes(lineIn, lineOut)) {
+        std::fputs("movendo-player: wird vom Movendo-Hauptprogramm gestartet.\n", stderr);
+        return 2;
+    }
+
+    PrepareExerciseWebEngine();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Movendo"));
+    QApplication::setOrganizationName(QStringLiteral("Arkwell"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    TQtMessageBoxes boxes;
+    SetMsgBoxes(&boxes);
+    TLXSoundPlayer::FSilent = true;
+    TLXSoundPlayer::Init();
+
+    int result = 0;
+    {
+        TPipeDevice line(lineIn, lineOut);
+        TPlayerChannel channel(&line);
+        channel.Send({ { QStringLiteral("type"), Hello }, { QStringLiteral("pid"), QApplication::applicationPid() } });
+        TPlayer player(&channel, QApplication::arguments().contains(QStringLiteral("--diagnostics")));
+        player.Start();
+        result = app.exec();
+    }
+    TLXSoundPlayer::DeInit();
+    SetMsgBoxes(nullptr);
+    return result;
+}

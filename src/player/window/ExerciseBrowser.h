@@ -1,0 +1,26 @@
+#pragma once
+// What the player window needs of a browser engine: a child control that
+// shows one local page and can be placed, sent behind the window's other
+// controls and freed. The engine itself lives only in the player's own
+// program; this library and the resident program never link it.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+class IExerciseBrowser {
+public:
+    virtual ~IExerciseBrowser() = default;
+    // The control; a child of the window, freed with this object.
+    virtual QWidget* Widget() = 0;
+    // Shows the local page FileName. The page may read the files of its
+    // own folder (and below) and nothing else.
+    virtual void Load(const QString& FileName) = 0;
+    // The page has been drawn for the first time after Load.
+    std::function<void()> OnPainted;
+};
+
+using TBrowserFactory = std::function<std::unique_ptr<IExerciseBrowser>(QWidget* Parent)>;
