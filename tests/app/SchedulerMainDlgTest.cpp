@@ -4,6 +4,7 @@
 #include "LXUtil.h"
 #include "LxIni.h"
 #include "Main.h"
+#include "PlayerProcess.h"
 #include "Scheduler.h"
 #include "TrayIcon.h"
 
@@ -126,18 +127,18 @@ TEST_F(SchedulerMainDlgTest, TheMenuStartsAnActivePauseAndTheCountdownBeginsAgai
     AddActivePause();
     TMainDlg& dlg = Create();
     dlg.Scheduler().SecondsToGo = 100;
-    QString shown;
-    QTimer closer; // closes the exercise's window once it is there
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            shown = w->windowTitle();
-            w->close();
-        }
-    });
-    closer.start(20);
+    // A stand-in for the player program: it reports the exercise it got
+    // and closes its window at once.
+    dlg.Player().Program = QStringLiteral(FAKE_PLAYER);
+    dlg.Player().Arguments = { QStringLiteral("close") };
+    QStringList reports;
+    dlg.Player().OnDiagnostic = [&](const QString& What, const QString& Detail) {
+        reports << What + QLatin1Char('=') + Detail;
+        EXPECT_FALSE(dlg.isEnabled()) << "the window waits for the player";
+    };
     dlg.menActivePause->trigger();
-    closer.stop();
-    EXPECT_EQ(shown, "Übung 1");
+    EXPECT_TRUE(reports.contains(QStringLiteral("shown=Übung 1"))) << reports.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(dlg.isEnabled());
     EXPECT_EQ(dlg.Scheduler().SecondsToGo, 150 * 60);
     EXPECT_TRUE(dlg.Timer->isActive()) << "the hold ended";
     EXPECT_TRUE(dlg.SettingsChanged) << "the queue moved";

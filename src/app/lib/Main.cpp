@@ -6,6 +6,7 @@
 #include "LXUtil.h"
 #include "LxIni.h"
 #include "MessageBoxes.h"
+#include "PlayerProcess.h"
 #include "Prompter.h"
 #include "Scheduler.h"
 #include "SchedulerWidgets.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSessionManager>
@@ -416,16 +418,45 @@ void TMainDlg::CreateScheduler()
     callbacks.ExerciseIntervall = [this] { return ExerciseIntervall(); };
     callbacks.IdleTimeLimit = [this] { return IdleTime(); };
     callbacks.EyeRelaxingAfter = [this] { return EyeRelaxingAfter(); };
+    // The player starts while the prompter asks, so "Jetzt" shows the
+    // exercise at once; a postponed offer ends it unused.
+    FPlayer = std::make_unique<TPlayerProcess>();
+    callbacks.PrompterShowing = [this] { FPlayer->Prestart(); };
+    callbacks.PrompterClosed = [this](bool Accepted) {
+        if (!Accepted) {
+            FPlayer->Discard();
+            return;
+        }
+        // "Jetzt" without an exercise to show (none selected any more).
+        QTimer::singleShot(5000, FPlayer.get(), [this] {
+            if (FPlayer && !FPlayer->IsExecuting())
+                FPlayer->Discard();
+        });
+    };
     TSchedulerControls controls;
     controls.acTogglePause = acTogglePause;
     controls.TaskIcon = TaskIcon;
     controls.PauseImage = PauseIcon();
     controls.PlayImage = PlayIcon();
     FSchedulerHost = std::make_unique<TSchedulerWidgetHost>(controls, std::move(callbacks));
+    FSchedulerHost->SetExerciseRunner(
+        [this](TExercise& Exercise, TExerciseList& SoundSource, const TGetExerciseEvent& OnGetNextExercise) {
+            ExecuteExercise(Exercise, SoundSource, OnGetNextExercise);
+        });
     FScheduler = std::make_unique<TScheduler>(*FSchedulerHost, *FSettings,
         TSchedulerLists { ActivePause(), EyeRelaxing(), Vitalizer(), FitnessTip(), VitalizerSound(), ExerciseSound() });
     Timer = FScheduler->Timer();
     TimerFixedAndPossible = FScheduler->TimerFixedAndPossible();
+}
+
+void TMainDlg::ExecuteExercise(
+    TExercise& Exercise, TExerciseList& SoundSource, const TGetExerciseEvent& OnGetNextExercise)
+{
+    QPointer<TMainDlg> self(this);
+    setEnabled(false);
+    FPlayer->Execute(Exercise, *FSettings, &SoundSource, OnGetNextExercise);
+    if (self)
+        setEnabled(true);
 }
 
 void TMainDlg::FormDestroy()
@@ -435,7 +466,10 @@ void TMainDlg::FormDestroy()
     if (FScheduler)
         FScheduler->StartTimer(false);
     SaveSettings();
-    // The scheduler goes before the lists it takes its exercises from.
+    // An exercise still on screen closes; the scheduler goes before the
+    // lists it takes its exercises from.
+    if (FPlayer)
+        FPlayer->Close();
     Timer = TimerFixedAndPossible = nullptr;
     FScheduler.reset();
     FSchedulerHost.reset();

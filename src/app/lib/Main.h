@@ -11,6 +11,7 @@
 // straight back into Preferences(), which the countdown and SaveSettings use.
 
 #include "DateTime.h"
+#include "ExerciseObj.h"
 #include "Preferences.h"
 
 #include <QString>
@@ -35,6 +36,8 @@ class TCatalogue;
 class TExerciseList;
 class TLXSoundPlayer;
 class TMvdTrayIcon;
+class TPlayerProcess;
+class TExercise;
 class TScheduler;
 class TSchedulerWidgetHost;
 class TSettings;
@@ -76,6 +79,9 @@ public:
     // SecondsToGo, TimeToGoStr, IsRunning, ActivePauseCount and the holds
     // live there.
     TScheduler& Scheduler() { return *FScheduler; }
+    // The player program that shows the exercises (started for each one,
+    // while the prompter asks).
+    TPlayerProcess& Player() { return *FPlayer; }
 
     void StartTimer(bool Start);
     void StartTimerIfPossible();
@@ -202,6 +208,10 @@ private:
     void EnableStartTypeControls();
     void CreateTrayMenu();
     void CreateScheduler();
+    // Shows the exercise in the player and waits for it like for a modal
+    // window: this window is disabled, timers and the notification menu
+    // stay alive.
+    void ExecuteExercise(TExercise& Exercise, TExerciseList& SoundSource, const TGetExerciseEvent& OnGetNextExercise);
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
@@ -212,6 +222,7 @@ private:
     std::unique_ptr<TCatalogue> FCatalogue;
     std::unique_ptr<TSchedulerWidgetHost> FSchedulerHost;
     std::unique_ptr<TScheduler> FScheduler;
+    std::unique_ptr<TPlayerProcess> FPlayer;
     TMainPreferences FPrefs;
     QButtonGroup* FPrompterSoundGroup = nullptr;
     bool FFilling = false; // the controls are being filled: no change handlers

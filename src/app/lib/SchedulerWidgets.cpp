@@ -140,9 +140,13 @@ void TSchedulerWidgetHost::PlayPrompterSound(int SoundID)
 
 bool TSchedulerWidgetHost::ExecutePrompter(bool ActivePause, int& WaitMinutes)
 {
+    if (FCallbacks.PrompterShowing)
+        FCallbacks.PrompterShowing();
     TPrompterDlg dlg(ActivePause);
     const bool accepted = dlg.exec() == QDialog::Accepted;
     WaitMinutes = dlg.WaitMinutes();
+    if (FCallbacks.PrompterClosed)
+        FCallbacks.PrompterClosed(accepted);
     return accepted;
 }
 

@@ -48,6 +48,10 @@ struct TSchedulerCallbacks {
     std::function<int()> ExerciseIntervall;
     std::function<int()> IdleTimeLimit;
     std::function<int()> EyeRelaxingAfter;
+    // Around the prompter (Accepted: "Jetzt"), so the player can start
+    // while the user decides.
+    std::function<void()> PrompterShowing;
+    std::function<void(bool Accepted)> PrompterClosed;
 };
 
 class TSchedulerWidgetHost : public ISchedulerHost {
@@ -81,7 +85,8 @@ public:
     // Makes the button show the action's caption, image and state again.
     void SyncButton();
 
-    // The player; until it exists a plain window shows the exercise.
+    // The player (the main window runs the player program); without it a
+    // plain window shows the exercise.
     using TExerciseRunner = std::function<void(TExercise&, TExerciseList&, const TGetExerciseEvent&)>;
     void SetExerciseRunner(TExerciseRunner Runner) { FRunner = std::move(Runner); }
 
