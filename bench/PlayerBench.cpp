@@ -12,17 +12,25 @@
 //                            exercises, against before the first (run it
 //                            alone for a fresh process:
 //                            --benchmark_filter=Resident)
+//   MainWindowOver20Exercises the same with the resident program's main
+//                            window, started from its notification menu
+//                            (--benchmark_filter=MainWindow)
+#include "LXUtil.h"
+#include "LxIni.h"
+#include "Main.h"
 #include "PlayerProcess.h"
 #include "SettingsObj.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -235,6 +243,50 @@ void ResidentOver20Exercises(benchmark::State& State)
     State.counters["rss_growth_MB"] = double(rssAfter - rssBefore) / 1024;
 }
 BENCHMARK(ResidentOver20Exercises)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void MainWindowOver20Exercises(benchmark::State& State)
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    SetAppDir(QStringLiteral(MOVENDO_DATA_DIR));
+    TLxIni(GetIniName())
+        .WriteString(QStringLiteral("Settings"), QStringLiteral("ShowHealthDisclaimer"), QStringLiteral("0"));
+    const qint64 self = QCoreApplication::applicationPid();
+    qint64 before = 0, afterFirst = 0, after = 0;
+    for (auto _ : State) {
+        TMainDlg dlg;
+        dlg.SetTitle();
+        dlg.EnsureControls();
+        dlg.Player().Program = QStringLiteral(MOVENDO_PLAYER);
+        dlg.Player().ShowErrors = false;
+        int shown = 0;
+        QObject::connect(&dlg.Player(), &TPlayerProcess::Painted, &dlg.Player(), [&] {
+            ++shown;
+            QTimer::singleShot(0, &dlg.Player(), [&] { dlg.Player().Close(); });
+        });
+        Idle(500);
+        before = PrivateKb(self);
+        for (int i = 0; i < 20; ++i) {
+            dlg.menActivePause->trigger(); // returns when the exercise has closed
+            WaitUntil([&] { return !dlg.Player().IsRunning(); }, 10000);
+            Idle(300);
+            if (i == 0)
+                afterFirst = PrivateKb(self);
+        }
+        Idle(500);
+        after = PrivateKb(self);
+        if (shown != 20)
+            State.SkipWithError("not every exercise was shown");
+    }
+    State.counters["private_before_MB"] = double(before) / 1024;
+    State.counters["private_after_MB"] = double(after) / 1024;
+    State.counters["private_growth_MB"] = double(after - before) / 1024;
+    State.counters["private_growth_after_first_MB"] = double(after - afterFirst) / 1024;
+    SetAppDir(QString());
+    qputenv("HOME", oldHome);
+}
+BENCHMARK(MainWindowOver20Exercises)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
