@@ -52,14 +52,11 @@ TPlayerProcess::~TPlayerProcess()
 
 QString TPlayerProcess::StartErrorText()
 {
-    return QStringLiteral("Die Übung konnte nicht angezeigt werden, weil das Übungsfenster nicht gestartet werden "
-                          "konnte.\r\n\r\nDie Zeitsteuerung läuft weiter.");
+    return QStringLiteral("Das Übungsfenster konnte nicht geöffnet werden, die Übung fällt diesmal aus.\r\n\r\n"
+                          "Wenn das wieder geschieht, installieren Sie Movendo bitte neu.");
 }
 
-QString TPlayerProcess::CrashErrorText()
-{
-    return QStringLiteral("Das Übungsfenster wurde unerwartet beendet.\r\n\r\nDie Zeitsteuerung läuft weiter.");
-}
+QString TPlayerProcess::CrashErrorText() { return QStringLiteral("Das Übungsfenster wurde unerwartet beendet."); }
 
 bool TPlayerProcess::IsRunning() const { return FProcess && FProcess->state() != QProcess::NotRunning; }
 
