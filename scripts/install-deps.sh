@@ -11,7 +11,7 @@ PACKAGES=(
   # Qt 6.4
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-translations-l10n libgl-dev
   # sound, encryption, idle time
-  libsdl2-dev libsdl2-mixer-dev libmpg123-dev libssl-dev libx11-dev libxss-dev libxtst-dev
+  libsdl2-dev libmpg123-dev libssl-dev libx11-dev libxss-dev libxtst-dev
   # MP3 files made by the sound tests
   libmp3lame-dev
   # tests and benchmarks
