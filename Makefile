@@ -21,8 +21,15 @@ build: configure
 run: build
 	$(BUILD)/bin/movendo
 
+# The whole suite runs twice: under the neutral locale and under the German
+# one that Movendo's users have.
+TEST_LOCALES ?= C.UTF-8 de_DE.UTF-8
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@set -e; for loc in $(TEST_LOCALES); do \
+	  echo "== ctest under LANG=$$loc"; \
+	  (cd $(BUILD) && env -u LC_ALL -u LANGUAGE -u LC_NUMERIC -u LC_TIME LANG=$$loc \
+	    ctest --output-on-failure -j $(JOBS)); \
+	done
 
 format:
 	find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -201,13 +202,18 @@ QString FloatToIniStr(double Value, int Precision)
     std::string digits;
     int intLength = 0; // digits before the decimal point
     if (Value != 0) {
+        // Independent of the process locale: "d.ddddde±xx" always.
         char buf[48];
-        std::snprintf(buf, sizeof buf, "%.14e", std::fabs(Value));
+        const auto res = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(Value), std::chars_format::scientific, 14);
+        *res.ptr = '\0';
         digits.push_back(buf[0]);
         const char* e = buf + 2;
         while (*e && *e != 'e')
             digits.push_back(*e++);
-        intLength = std::atoi(e + 1) + 1;
+        int exponent = 0;
+        if (*e == 'e')
+            std::from_chars(e + 1 + (e[1] == '+'), res.ptr, exponent);
+        intLength = exponent + 1;
         const int keep = intLength + Precision;
         if (keep < 0) {
             digits.clear();
@@ -292,7 +298,16 @@ bool IniStrToFloat(const QString& S, double& Value)
     }
     if (i != t.size())
         return false;
-    const double v = std::strtod(t.constData(), nullptr);
+    // from_chars reads "." whatever the process locale says (strtod would
+    // stop at the "." under a German locale); it takes no leading "+".
+    const char* first = t.constData();
+    if (*first == '+')
+        ++first;
+    double v = 0;
+    // Out of a double's range either way reads as no number.
+    const auto res = std::from_chars(first, t.constData() + t.size(), v);
+    if (res.ec != std::errc() || res.ptr != t.constData() + t.size())
+        return false;
     if (!std::isfinite(v))
         return false;
     Value = v;

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <string>
 #include <memory>
 
 namespace {
@@ -244,6 +246,30 @@ TEST(FloatText, RoundsHalfAwayOnDecimalDigits)
         { 1e20, 0, "100000000000000000000" } };
     for (const auto& c : cases)
         EXPECT_EQ(FloatToIniStr(c.v, c.precision), QString::fromLatin1(c.text)) << c.v;
+}
+
+// Users run a German locale, whose decimal separator is ",": the INI text
+// forms must not follow the process locale in either direction.
+TEST_F(IniFile, NumbersIgnoreTheProcessLocale)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "locale de_DE.UTF-8 missing (scripts/install-deps.sh generates it)";
+    TLxIni ini(QString {});
+    const struct {
+        const char* text;
+        double expected;
+    } reads[] = { { "3,5", 3.5 }, { "1.234,5", 1234.5 }, { "-0,25", -0.25 }, { "2,5e3", 2500 } };
+    for (const auto& r : reads) {
+        ini.WriteString("S", "f", r.text);
+        EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "f", 9), r.expected) << r.text;
+    }
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "missing", 0.25), 0.25);
+    EXPECT_EQ(FloatToIniStr(1234567.5, 1), "1234567,5");
+    EXPECT_EQ(FloatToIniStr(2.675, 2), "2,68");
+    ini.WriteFloat("S", "w", 0.75);
+    EXPECT_EQ(ini.ReadString("S", "w", ""), "0,75");
+    std::setlocale(LC_ALL, before.c_str());
 }
 
 TEST_F(IniFile, DatesAndTimes)
