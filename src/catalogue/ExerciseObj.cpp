@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <utility>
 
@@ -109,6 +110,100 @@ private:
 
 bool IsIni(const QString& Path) { return Path.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive); }
 
+// IDs are keys and values of the settings file, whose lines are trimmed,
+// whose keys ignore letter case, and in which a line break, an "=" or a
+// leading ";" or "[" change what a line means. An ID that cannot stand
+// there as it is, and an ID that differs from another entry's only in
+// letter case, is stored escaped: "*" (which begins no path), then the ID
+// with every character that letter case could change, every character up
+// to the blank, "%", "=" and the surrogate halves written as "%" and four
+// lower-case hex digits of its UTF-16 code. The escaped form holds no
+// character that letter case changes, so escaped keys never meet another
+// key; ordinary IDs are stored exactly as before.
+constexpr char16_t kEscapeMark = u'*';
+
+bool NeedsEscape(const QString& ID)
+{
+    if (ID.isEmpty())
+        return false;
+    const char16_t first = ID.front().unicode();
+    if (first <= u' ' || first == kEscapeMark || first == u';' || first == u'[' || ID.back().unicode() <= u' ')
+        return true;
+    for (QChar c : ID)
+        if (c.unicode() < u' ' || c == u'=')
+            return true;
+    return false;
+}
+
+bool KeepsInEscape(char16_t c)
+{
+    return c > u' ' && c != u'%' && c != u'=' && c != 0x7F && !QChar::isSurrogate(c) && QChar::toCaseFolded(c) == c;
+}
+
+QString EscapeID(const QString& ID)
+{
+    QString out(1, QChar(kEscapeMark));
+    out.reserve(ID.size() + 8);
+    for (QChar c : ID) {
+        if (KeepsInEscape(c.unicode()))
+            out += c;
+        else
+            out += QStringLiteral("%%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
+QString UnescapeID(const QString& Stored)
+{
+    if (!Stored.startsWith(QChar(kEscapeMark)))
+        return Stored;
+    QString out;
+    out.reserve(Stored.size());
+    for (qsizetype i = 1; i < Stored.size(); ++i) {
+        bool ok = false;
+        const uint code = Stored[i] == u'%' ? QStringView(Stored).mid(i + 1, 4).toUInt(&ok, 16) : 0;
+        if (ok && i + 4 < Stored.size()) {
+            out += QChar(char16_t(code));
+            i += 4;
+        } else {
+            out += Stored[i];
+        }
+    }
+    return out;
+}
+
+// The IDs of a list that differ from another ID of it only in letter case
+// (folded); equal IDs (a page and a picture of one name) are no such pair.
+QSet<QString> CaseTwins(const std::vector<std::unique_ptr<TExercise>>& Items)
+{
+    QHash<QString, QString> firstSpelling;
+    QSet<QString> twins;
+    for (const auto& e : Items) {
+        const QString key = FoldKey(e->ID());
+        const auto it = firstSpelling.constFind(key);
+        if (it == firstSpelling.constEnd())
+            firstSpelling.insert(key, e->ID());
+        else if (*it != e->ID())
+            twins.insert(key);
+    }
+    return twins;
+}
+
+QString StoredID(const QString& ID, const QSet<QString>& Twins)
+{
+    return NeedsEscape(ID) || (!Twins.isEmpty() && Twins.contains(FoldKey(ID))) ? EscapeID(ID) : ID;
+}
+
+// The selection flag of ID: under its escaped key when it needs one or was
+// stored with one (it had a twin then), else under the ID itself.
+bool ReadActive(TCustomIniFile& Settings, const QString& Section, const QString& ID)
+{
+    if (NeedsEscape(ID))
+        return Settings.ReadBool(Section, EscapeID(ID), true);
+    const QString escaped = EscapeID(ID);
+    return Settings.ReadBool(Section, Settings.ValueExists(Section, escaped) ? escaped : ID, true);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -199,6 +294,11 @@ void TExerciseList::Clear() { FItems.clear(); }
 
 int TExerciseList::IndexOfID(const QString& ID) const
 {
+    // The exact spelling first: Neck.jpg and neck.jpg in one folder are
+    // two exercises.
+    for (int i = 0; i < Count(); ++i)
+        if (FItems[size_t(i)]->ID() == ID)
+            return i;
     for (int i = 0; i < Count(); ++i)
         if (FItems[size_t(i)]->ID().compare(ID, Qt::CaseInsensitive) == 0)
             return i;
@@ -209,6 +309,11 @@ void TExerciseList::OrderAdd(const QString& ID) { FOrder.insert(RandomRange(0, i
 
 void TExerciseList::OrderRemove(const QString& ID)
 {
+    const qsizetype exact = FOrder.indexOf(ID);
+    if (exact >= 0) {
+        FOrder.removeAt(exact);
+        return;
+    }
     for (qsizetype i = 0; i < FOrder.size(); ++i)
         if (FOrder[i].compare(ID, Qt::CaseInsensitive) == 0) {
             FOrder.removeAt(i);
@@ -241,10 +346,15 @@ int TExerciseList::GetNextExerciseIndex()
 
 void TExerciseList::SaveActiveToIni(TCustomIniFile& Ini, const QString& Section) const
 {
+    const QSet<QString> twins = CaseTwins(FItems);
     Ini.EraseSection(Section);
     for (const auto& e : FItems)
-        Ini.WriteBool(Section, e->ID(), e->Active());
-    SL_SaveToIni(FOrder, Ini, Section + QStringLiteral(".Order"));
+        Ini.WriteBool(Section, StoredID(e->ID(), twins), e->Active());
+    QStringList order;
+    order.reserve(FOrder.size());
+    for (const QString& id : FOrder)
+        order << StoredID(id, twins);
+    SL_SaveToIni(order, Ini, Section + QStringLiteral(".Order"));
 }
 
 void TExerciseList::LoadFromDir(const QString& Dir, const QString& Extensions, const QString& DefaultCategory,
@@ -291,7 +401,7 @@ void TExerciseList::LoadFromDir(const QString& Dir, const QString& Extensions, c
         e->SetExerciseType(ExerciseType);
         e->SetID(ID);
         e->SetIsFromUser(IsFromUser);
-        e->SetActive(Settings.ReadBool(Section, ID, true));
+        e->SetActive(ReadActive(Settings, Section, ID));
         return e;
     };
 
@@ -341,15 +451,21 @@ void TExerciseList::LoadFromDir(const QString& Dir, const QString& Extensions, c
 
     // The stored queue, without the entries that are gone or deselected.
     SL_LoadFromIni(FOrder, Settings, Section + QStringLiteral(".Order"), QString());
-    QHash<QString, int> firstByID;
+    QHash<QString, int> firstByID, firstByFolded;
     firstByID.reserve(Count());
-    for (int i = Count() - 1; i >= 0; --i)
-        firstByID.insert(FoldKey(FItems[size_t(i)]->ID()), i);
+    firstByFolded.reserve(Count());
+    for (int i = Count() - 1; i >= 0; --i) {
+        firstByID.insert(FItems[size_t(i)]->ID(), i);
+        firstByFolded.insert(FoldKey(FItems[size_t(i)]->ID()), i);
+    }
     QStringList kept;
     kept.reserve(FOrder.size());
-    for (const QString& id : std::as_const(FOrder)) {
-        const auto it = firstByID.constFind(FoldKey(id));
-        if (it != firstByID.constEnd() && FItems[size_t(*it)]->Active())
+    for (const QString& stored : std::as_const(FOrder)) {
+        const QString id = UnescapeID(stored);
+        int index = firstByID.value(id, -1);
+        if (index < 0)
+            index = firstByFolded.value(FoldKey(id), -1);
+        if (index >= 0 && FItems[size_t(index)]->Active())
             kept << id;
     }
     FOrder = std::move(kept);

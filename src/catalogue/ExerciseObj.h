@@ -137,16 +137,20 @@ public:
     // The index of the next selected entry, or -1 when nothing is selected
     // or the queue names an entry that no longer exists (it is consumed).
     int GetNextExerciseIndex();
-    // The first item whose ID equals ID (letter case ignored), else -1.
+    // The first item whose ID is spelt exactly as ID, else the first whose
+    // ID equals it with letter case ignored, else -1.
     int IndexOfID(const QString& ID) const;
     // The user has just selected the entry: it joins the current cycle at a
     // random place.
     void OrderAdd(const QString& ID);
     // The user has just deselected the entry: its first place in the queue
-    // goes.
+    // goes (spelt exactly as ID, else with letter case ignored).
     void OrderRemove(const QString& ID);
     // Rewrites the section Section with every entry's selection flag and
-    // stores the queue in Section + ".Order".
+    // stores the queue in Section + ".Order". An ID that a settings file
+    // cannot hold as it is (blanks at its ends, a line break, an "=") or
+    // that differs from another entry's only in letter case is stored in an
+    // escaped form that LoadFromDir reads back; other IDs as they are.
     void SaveActiveToIni(TCustomIniFile& Ini, const QString& Section) const;
 
     auto begin() const { return FItems.begin(); }

@@ -130,18 +130,29 @@ QString GetExceptIniFile(const QString& VendorID);
 
 constexpr int SE_SUCCESS = 42;
 
+// What is done with a file. A document opens with the desktop's program for
+// its type, also when it carries the execute bit (as every file on a FAT,
+// NTFS or exFAT drive does); it is never run itself, and parameters do not
+// reach that program. Only a file the caller names as a program is started,
+// with the parameters; a bare program name is then looked up on the search
+// path as well.
+enum class TRunAs { raDocument, raProgram };
+
 bool RunURL(const QString& url, bool ShowErrorMsg = true);
+// Opens Command as an address or as a document.
 bool RunCmd(const QString& Command, const QString& UserMsg = QString());
-bool RunFile(const QString& FullFileName, const QString& Parameter = QString(), const QString& UserMsg = QString());
+bool RunFile(const QString& FullFileName, const QString& Parameter = QString(), const QString& UserMsg = QString(),
+    TRunAs As = TRunAs::raDocument);
 int RunFileInt(const QString& FileName, const QString& Parameter = QString(), const QString& UserMsg = QString(),
-    bool Wait = false);
+    bool Wait = false, TRunAs As = TRunAs::raDocument);
 bool ExploreFolder(const QString& Folder);
 // Operation: "open" (or empty) or "explore". With Wait, waits for the
-// program while the event loop keeps running; true when it started and (if
-// waited for) ended with exit code 0. Show and Directory as for the shell;
-// an empty Directory is the file's own folder.
+// program while the event loop keeps running (a document has no program to
+// wait for); true when it started and (if waited for) ended with exit code 0.
+// Show and Directory as for the shell; an empty Directory is the file's own
+// folder.
 bool ShellExecuteAndWait(const QString& Operation, const QString& FileName, const QString& Parameter, bool Wait,
-    bool Show = true, const QString& Directory = QString());
+    bool Show = true, const QString& Directory = QString(), TRunAs As = TRunAs::raDocument);
 // The shell result code of the last ShellExecuteAndWait on this thread.
 int LastShellExecuteResult();
 // The German text for a result code of 32 or less, then "\r\n" and the file.

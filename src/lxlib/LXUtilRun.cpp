@@ -57,14 +57,14 @@ QString ExtractFileDir(const QString& FileName)
     return p < 0 ? QString() : FileName.left(p + 1);
 }
 
-// Resolves a name without a folder: in the working folder, else on the
-// program search path.
-QString ResolveFile(const QString& FileName, const QString& Directory)
+// Resolves a name without a folder: in the working folder, else, for a
+// program, on the program search path.
+QString ResolveFile(const QString& FileName, const QString& Directory, TRunAs As)
 {
     if (FileName.contains(QLatin1Char('/')))
         return FileName;
     const QString local = QDir(Directory.isEmpty() ? QDir::currentPath() : Directory).absoluteFilePath(FileName);
-    if (QFileInfo::exists(local))
+    if (QFileInfo::exists(local) || As != TRunAs::raProgram)
         return local;
     const QString onPath = QStandardPaths::findExecutable(FileName);
     return onPath.isEmpty() ? local : onPath;
@@ -73,7 +73,7 @@ QString ResolveFile(const QString& FileName, const QString& Directory)
 // Runs or opens FileName; returns a shell result code (above 32: success)
 // and, when waited for, the program's exit code.
 int ShellRun(const QString& Operation, const QString& FileName, const QString& Parameter, bool Wait,
-    const QString& Directory, int& ExitCode)
+    const QString& Directory, TRunAs As, int& ExitCode)
 {
     ExitCode = 0;
     if (FileName.isEmpty())
@@ -81,7 +81,7 @@ int ShellRun(const QString& Operation, const QString& FileName, const QString& P
     if (IsURL(FileName))
         return OpenAddress(FileName) ? SE_SUCCESS : SE_ERR_NOASSOC;
 
-    const QString path = ResolveFile(FileName, Directory);
+    const QString path = ResolveFile(FileName, Directory, As);
     const QFileInfo fi(path);
     const bool explore = Operation.compare(QStringLiteral("explore"), Qt::CaseInsensitive) == 0;
     if (!fi.exists()) {
@@ -98,7 +98,9 @@ int ShellRun(const QString& Operation, const QString& FileName, const QString& P
     if (!fi.isReadable())
         return SE_ERR_ACCESSDENIED;
 
-    if (fi.isFile() && fi.isExecutable()) {
+    // The execute bit says nothing about what a file is (a drive without
+    // Unix rights sets it on every file): only the caller knows a program.
+    if (As == TRunAs::raProgram && fi.isFile()) {
         const QStringList args = QProcess::splitCommand(Parameter);
         const QString workDir = Directory.isEmpty() ? fi.absolutePath() : Directory;
         if (!Wait)
@@ -165,32 +167,34 @@ bool RunCmd(const QString& Command, const QString& UserMsg)
         return false;
     }
     int exitCode = 0;
-    const int code = ShellRun(QStringLiteral("open"), Command, QString(), false, QString(), exitCode);
+    const int code
+        = ShellRun(QStringLiteral("open"), Command, QString(), false, QString(), TRunAs::raDocument, exitCode);
     tLastResult = code;
     if (code <= 32)
         ShowShellError(code, Command, UserMsg);
     return code > 32;
 }
 
-bool RunFile(const QString& FullFileName, const QString& Parameter, const QString& UserMsg)
+bool RunFile(const QString& FullFileName, const QString& Parameter, const QString& UserMsg, TRunAs As)
 {
     int exitCode = 0;
     const int code
-        = ShellRun(QStringLiteral("open"), FullFileName, Parameter, false, ExtractFileDir(FullFileName), exitCode);
+        = ShellRun(QStringLiteral("open"), FullFileName, Parameter, false, ExtractFileDir(FullFileName), As, exitCode);
     tLastResult = code;
     if (code <= 32)
         ShowShellError(code, FullFileName, UserMsg);
     return code > 32;
 }
 
-int RunFileInt(const QString& FileName, const QString& Parameter, const QString& UserMsg, bool Wait)
+int RunFileInt(const QString& FileName, const QString& Parameter, const QString& UserMsg, bool Wait, TRunAs As)
 {
     if (!Wait) {
         int exitCode = 0;
-        tLastResult = ShellRun(QStringLiteral("open"), FileName, Parameter, false, ExtractFileDir(FileName), exitCode);
+        tLastResult
+            = ShellRun(QStringLiteral("open"), FileName, Parameter, false, ExtractFileDir(FileName), As, exitCode);
         return tLastResult;
     }
-    if (ShellExecuteAndWait(QStringLiteral("open"), FileName, Parameter, true, true, ExtractFileDir(FileName)))
+    if (ShellExecuteAndWait(QStringLiteral("open"), FileName, Parameter, true, true, ExtractFileDir(FileName), As))
         return 33;
     if (!UserMsg.isEmpty())
         ShowMessageError(UserMsg);
@@ -200,7 +204,8 @@ int RunFileInt(const QString& FileName, const QString& Parameter, const QString&
 bool ExploreFolder(const QString& Folder)
 {
     int exitCode = 0;
-    const int code = ShellRun(QStringLiteral("explore"), Folder, QString(), false, QString(), exitCode);
+    const int code
+        = ShellRun(QStringLiteral("explore"), Folder, QString(), false, QString(), TRunAs::raDocument, exitCode);
     tLastResult = code;
     if (code <= 32)
         ShowShellError(code, Folder, QString());
@@ -208,12 +213,12 @@ bool ExploreFolder(const QString& Folder)
 }
 
 bool ShellExecuteAndWait(const QString& Operation, const QString& FileName, const QString& Parameter, bool Wait,
-    bool Show, const QString& Directory)
+    bool Show, const QString& Directory, TRunAs As)
 {
     Q_UNUSED(Show);
     int exitCode = 0;
     const QString dir = Directory.isEmpty() ? ExtractFileDir(FileName) : Directory;
-    tLastResult = ShellRun(Operation, FileName, Parameter, Wait, dir, exitCode);
+    tLastResult = ShellRun(Operation, FileName, Parameter, Wait, dir, As, exitCode);
     return tLastResult > 32 && exitCode == 0;
 }
 

@@ -126,7 +126,7 @@ void TLxMemIniFile::LoadFile()
     for (;;) {
         QByteArray bytes;
         QString error;
-        if (ReadFileBytes(bytes, error) && LoadFromBytes(bytes, &error))
+        if (ReadIniFileBytes(FileName(), bytes, error) && LoadFromBytes(bytes, &error))
             return;
         Clear();
         const int answer
@@ -136,9 +136,9 @@ void TLxMemIniFile::LoadFile()
     }
 }
 
-bool TLxMemIniFile::ReadFileBytes(QByteArray& Bytes, QString& Error) const
+bool ReadIniFileBytes(const QString& FileName, QByteArray& Bytes, QString& Error)
 {
-    const QFileInfo info(FileName());
+    const QFileInfo info(FileName);
     if (info.isDir()) {
         Error = QStringLiteral("An Stelle der Datei liegt ein Ordner.");
         return false;
@@ -147,7 +147,7 @@ bool TLxMemIniFile::ReadFileBytes(QByteArray& Bytes, QString& Error) const
         Error = QStringLiteral("Der Pfad bezeichnet keine gewöhnliche Datei.");
         return false;
     }
-    QFile f(FileName());
+    QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         Error = info.isReadable() ? QStringLiteral("Die Datei kann nicht geöffnet werden (%1).").arg(f.errorString())
                                   : QStringLiteral("Keine Berechtigung, die Datei zu lesen.");
@@ -197,7 +197,9 @@ bool TLxMemIniFile::LoadFromBytes(const QByteArray& Bytes, QString* Error)
     } else {
         if (Bytes.contains('\0'))
             return fail(QStringLiteral("Die Datei enthält Binärdaten und ist keine Einstellungs-Datei."));
-        text = Win1252ToString(Bytes);
+        // A file saved by an editor as UTF-8 with its mark; without the mark
+        // a file is in the old 8-bit code page.
+        text = Bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(Bytes) : Win1252ToString(Bytes);
     }
     Clear();
     ParseText(text);
@@ -206,6 +208,9 @@ bool TLxMemIniFile::LoadFromBytes(const QByteArray& Bytes, QString* Error)
 
 void TLxMemIniFile::ParseText(QStringView Text)
 {
+    // A byte-order mark is no part of the first line (its heading would be lost).
+    if (Text.startsWith(QChar(0xFEFF)))
+        Text = Text.mid(1);
     TSection* current = nullptr;
     const qsizetype n = Text.size();
     qsizetype i = 0;

@@ -30,6 +30,11 @@ QByteArray StringToWin1252(const QString& Text);
 // file's place or a write-protected file fails. Error gets a German text.
 bool WriteFileSafely(const QString& FileName, const QByteArray& Bytes, QString& Error);
 
+// Reads the whole of a settings file: false, with a German reason in Error,
+// for a folder or other non-file in its place, a file that cannot be opened
+// or read, or one too large to be a settings file.
+bool ReadIniFileBytes(const QString& FileName, QByteArray& Bytes, QString& Error);
+
 // The message shown when a settings file cannot be read (Retry/Cancel).
 QString IniLoadErrorText(const QString& FileName, const QString& Error);
 
@@ -66,7 +71,9 @@ public:
     // The file's bytes as they would be written (mark, encoding, CR LF).
     QByteArray ToBytes() const;
     // Replaces the content by decoding Bytes as a file is read; false (and
-    // an error text) when they are not a text INI file.
+    // an error text) when they are not a text INI file. Bytes that begin
+    // with the UTF-8 byte-order mark are read as UTF-8 (the mark is left
+    // out), whatever the encoding for writing.
     bool LoadFromBytes(const QByteArray& Bytes, QString* Error = nullptr);
 
     TLxIniEncoding Encoding() const { return FEncoding; }
@@ -85,7 +92,6 @@ private:
     };
 
     void LoadFile();
-    bool ReadFileBytes(QByteArray& Bytes, QString& Error) const;
     void ParseText(QStringView Text);
     TSection* FindSection(const QString& Section) const;
     TSection& AddSection(const QString& Name);

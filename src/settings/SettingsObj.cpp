@@ -5,6 +5,7 @@
 #include "LXUtil.h"
 #include "LXUtilIni.h"
 #include "LxIni.h"
+#include "LxMemIni.h"
 #include "MessageBoxes.h"
 
 #include <QFileInfo>
@@ -64,14 +65,64 @@ void TSettings::Assign(const TPersistent* Source)
     FCloseExerciseTimedMaxExercises = s->FCloseExerciseTimedMaxExercises;
 }
 
+namespace {
+
+// Anything of the name counts, also a folder or a link that leads nowhere:
+// what the administrator put there must not be passed over.
+bool IsThere(const QString& FileName)
+{
+    const QFileInfo info(FileName);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
 void TSettings::LoadFromFileAdmin(const QString& SettingsPaths)
 {
     QString fileName = AppDirAnd(AdminFileName());
-    if (!QFileInfo(fileName).isFile())
+    if (!IsThere(fileName))
         fileName = ConcatPath(SettingsPaths, AdminFileName());
-    TLxIni ini(fileName);
-    ini.SetSaveAtFree(false); // the rights file is only read
+    // Read here, not through TLxIni: its message for an unreadable file
+    // speaks of the user's own settings, and its empty fallback would grant
+    // every right. The file is only read, in the settings files' text forms.
+    TLxMemIniFile ini(QString(), TLxIniEncoding::ieUtf16LE);
+    if (IsThere(fileName)) {
+        QByteArray bytes;
+        QString error;
+        if (!ReadIniFileBytes(fileName, bytes, error) || !ini.LoadFromBytes(bytes, &error)) {
+            LockRights();
+            MsgBoxes().MessageDlg(
+                QStringLiteral(
+                    "Die Vorgaben Ihres Administrators in der Datei \"%1\" können nicht gelesen werden.\r\n\r\n"
+                    "Bis die Datei lesbar ist, bleibt alles gesperrt, was Ihr Administrator sperren kann. "
+                    "Bitte wenden Sie sich an Ihren Administrator.\r\n\r\n")
+                        .arg(fileName)
+                    + error,
+                TMsgDlgType::mtError, mbOK);
+            return;
+        }
+    }
     LoadRightsFromIni(ini);
+}
+
+void TSettings::LockRights()
+{
+    FOnlineUpdate = false;
+    FNewsletter = false;
+    FAllowOwnExercises = false;
+    FAllowBackgroundMusic = false;
+    FAllowInstructionsSound = false;
+    FInstructionsSound = false;
+    FFixedInterval = 0;
+    FShowMainWindowInit = true;
+    FAllowVitalizer = false;
+    FMinInterval = kLowestMinInterval;
+    FExitWithXButton = false;
+    FUseBrowserEdge = false;
+    FAllowExercisesStartManually = false;
+    FAllowExercisesStartFixedTimes = false;
+    FAllowExercisesStartTimer = false;
+    FAllowOwnExercisesPossibleFromTo = true;
 }
 
 void TSettings::LoadRightsFromIni(TCustomIniFile& Ini)

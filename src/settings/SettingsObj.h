@@ -27,10 +27,17 @@ public:
 
     // Reads the rights: "SettingsA.ini" in the program's directory if it is
     // there, otherwise the one in SettingsPaths (the per-user settings
-    // directory). Never writes.
+    // directory). Never writes. A rights file that is there but cannot be
+    // read, or is no text file, grants nothing it could forbid (LockRights)
+    // and a message says so.
     void LoadFromFileAdmin(const QString& SettingsPaths);
     // The rights from an open rights file, section "Rights".
     void LoadRightsFromIni(TCustomIniFile& Ini);
+    // The rights when the administrator's file cannot be read: everything
+    // he could forbid is forbidden; what he could only set (a fixed or
+    // smallest interval, the close button, the browser, a time window)
+    // stays as without a file, as there is no value to take.
+    void LockRights();
     // The user settings, section "Settings". Run after the rights are read:
     // the time window and reading aloud depend on them.
     void LoadFromIni(TCustomIniFile& Ini);

@@ -102,11 +102,15 @@ TEST(ExerciseList, OrderAddPicksAmongAllPlacesAndOrderRemoveTakesTheFirst)
     for (int p : places)
         EXPECT_NEAR(p, 1000, 150);
 
+    // The exact spelling goes first (Neck.jpg and neck.jpg are two
+    // exercises), else the first equal with letter case ignored.
     list.SetOrder({ "a", "B", "b", "c" });
     list.OrderRemove("b");
-    EXPECT_EQ(list.Order(), (QStringList { "a", "b", "c" }));
+    EXPECT_EQ(list.Order(), (QStringList { "a", "B", "c" }));
+    list.OrderRemove("C");
+    EXPECT_EQ(list.Order(), (QStringList { "a", "B" }));
     list.OrderRemove("missing");
-    EXPECT_EQ(list.Order(), (QStringList { "a", "b", "c" }));
+    EXPECT_EQ(list.Order(), (QStringList { "a", "B" }));
 }
 
 TEST(ExerciseList, IndexOfIDIgnoresLetterCaseAlsoBeyondAscii)
@@ -116,6 +120,7 @@ TEST(ExerciseList, IndexOfIDIgnoresLetterCaseAlsoBeyondAscii)
     AddEntry(list, QString::fromUtf8("/d/übung"));
     AddEntry(list, "/d/Neck");
     EXPECT_EQ(list.IndexOfID(QString::fromUtf8("/D/ÜBUNG")), 0);
+    EXPECT_EQ(list.IndexOfID(QString::fromUtf8("/d/übung")), 1); // the exact spelling first
     EXPECT_EQ(list.IndexOfID("/d/neck"), 2);
     EXPECT_EQ(list.IndexOfID("/d/Nec"), -1);
 }

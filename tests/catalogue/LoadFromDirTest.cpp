@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -147,6 +149,49 @@ TEST_F(LoadFromDir, TwoMediaFilesWithOneSidecarShareTheIDAndTheQueuePlace)
     again.LoadFromDir(D, kMasks, "Movendo", IniName, "ActivePause", etActivePause, false);
     EXPECT_FALSE(again.Items(0)->Active());
     EXPECT_FALSE(again.Items(1)->Active());
+}
+
+// File names that a settings line cannot hold as they are: blanks at the
+// end (trimmed on reading), a line break, names that differ only in letter
+// case (keys ignore it). Each keeps its own tick and queue place across a
+// save and a load; ordinary names are stored exactly as before.
+TEST_F(LoadFromDir, OddIDsSurviveTheSettingsFileAndStayDistinct)
+{
+    auto id = [&](const char* Name) { return D + QLatin1Char('/') + QString::fromUtf8(Name); };
+    for (const char* f : { "Ordinary.htm", "Neck.htm", "Neck .htm", "Back.jpg", "back.jpg", "Zeilen\nUmbruch.htm" })
+        Put(id(f));
+    const QHash<QString, bool> ticked { { id("Ordinary"), false }, { id("Neck"), true }, { id("Neck "), false },
+        { id("Back"), false }, { id("back"), true }, { id("Zeilen\nUmbruch"), false } };
+    Load();
+    ASSERT_EQ(List.Count(), 6);
+    for (const auto& e : List) {
+        ASSERT_TRUE(ticked.contains(e->ID())) << e->ID().toStdString();
+        e->SetActive(ticked.value(e->ID()));
+    }
+    List.SetOrder({ id("back"), id("Neck") });
+    Settings([&](TLxIni& ini) { List.SaveActiveToIni(ini, "ActivePause"); });
+    const QByteArray raw = TestUtil::ReadAll(IniName);
+    const QString text
+        = QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData() + 2), (raw.size() - 2) / 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n%1=0\r\n").arg(id("Ordinary")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n%1=1\r\n").arg(id("Neck")))) << text.toStdString();
+
+    TExerciseList again;
+    again.LoadFromDir(D, kMasks, "Movendo", IniName, "ActivePause", etActivePause, false);
+    ASSERT_EQ(again.Count(), 6);
+    for (const auto& e : again)
+        EXPECT_EQ(e->Active(), ticked.value(e->ID())) << e->ID().toStdString();
+    EXPECT_EQ(again.Order(), (QStringList { id("back"), id("Neck") }));
+    EXPECT_EQ(again.Items(again.GetNextExerciseIndex())->ID(), id("Neck"));
+    EXPECT_EQ(again.Items(again.GetNextExerciseIndex())->ID(), id("back"));
+
+    // With everything ticked, a cycle brings each entry once, twins apart.
+    for (const auto& e : again)
+        e->SetActive(true);
+    QSet<int> seen;
+    for (int i = 0; i < again.Count(); ++i)
+        seen.insert(again.GetNextExerciseIndex());
+    EXPECT_EQ(seen.size(), 6);
 }
 
 TEST_F(LoadFromDir, StoredQueueLosesGoneAndDeselectedEntriesAndKeepsItsOrder)

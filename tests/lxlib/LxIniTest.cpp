@@ -7,6 +7,7 @@
 #include "Fakes.h"
 #include "TestUtil.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -95,12 +96,43 @@ TEST_F(IniFile, AnsiFormatWritesTheCodePage)
     EXPECT_EQ(ini.ReadString("S", "Preis", ""), QString::fromUtf16(u"5 € für Äpfel"));
 }
 
-TEST_F(IniFile, Utf8MarkIsReadAsCodePageAndDropsFirstSection)
+// An editor's UTF-8 file with its mark keeps its first heading (and so the
+// values under it) in every text form, and its umlauts.
+TEST_F(IniFile, Utf8MarkIsSkippedInEveryTextForm)
 {
-    ASSERT_TRUE(TestUtil::WriteAll(Path(), QByteArray("\xEF\xBB\xBF[A]\r\nx=1\r\n[B]\r\ny=2\r\n")));
-    TLxIni ini(Path());
-    EXPECT_EQ(ini.ReadString("A", "x", "none"), "none");
-    EXPECT_EQ(ini.ReadString("B", "y", ""), "2");
+    const QByteArray text("\xEF\xBB\xBF[A]\r\nx=Gr\xC3\xBC\xC3\x9F\x65\r\n[B]\r\ny=2\r\n");
+    const QByteArray xml("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><ini><section name=\"A\">"
+                         "<x>Gr\xC3\xBC\xC3\x9F\x65</x></section><section name=\"B\"><y>2</y></section></ini>");
+    const struct {
+        const char* Name;
+        TLxIniFormat Format;
+        bool FromStream;
+        QByteArray Bytes;
+    } cases[] = {
+        { "UTF-16 file", sifUnicode, false, text },
+        { "code-page file", sifANSI, false, text },
+        { "XML file", sifXML, false, xml },
+        { "UTF-16 stream", sifUnicode, true, text },
+        { "XML stream", sifXML, true, xml },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(TestUtil::WriteAll(Path(), c.Bytes));
+        TLxIni ini(c.FromStream ? QString() : Path(), c.Format);
+        if (c.FromStream) {
+            QBuffer b;
+            b.setData(c.Bytes);
+            ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(ini.LoadFromStream(b));
+        }
+        EXPECT_EQ(ini.ReadString("A", "x", "none"), QString::fromUtf8("Grüße"));
+        EXPECT_EQ(ini.ReadString("B", "y", ""), "2");
+    }
+    // Text handed over with the mark in front, as a file's lines.
+    TLxIni ini { QString() };
+    ASSERT_TRUE(ini.SetStrings(QStringList { QString(QChar(0xFEFF)) + "[A]", "x=1" }));
+    EXPECT_EQ(ini.ReadString("A", "x", "none"), "1");
+    EXPECT_TRUE(FBoxes.Shown.empty());
 }
 
 TEST_F(IniFile, CommentsBlanksAndSpacesDoNotSurviveASave)

@@ -140,7 +140,7 @@ TEST(UtilRun, ProgramsGetTheirArgumentsAsAListWithoutAShell)
     TFakeShell shell;
     TFakeMessageBoxes boxes;
     const QString prog = Script(dir, QStringLiteral("werkzeug"), "exit 0");
-    EXPECT_TRUE(RunFile(prog, QStringLiteral("-a \"b c\" $(touch x);rm")));
+    EXPECT_TRUE(RunFile(prog, QStringLiteral("-a \"b c\" $(touch x);rm"), QString(), TRunAs::raProgram));
     ASSERT_EQ(shell.Started.size(), 1u);
     EXPECT_EQ(shell.Started[0].Program, prog);
     EXPECT_EQ(shell.Started[0].Arguments,
@@ -155,9 +155,43 @@ TEST(UtilRun, ProgramsGetTheirArgumentsAsAListWithoutAShell)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("x"))));
 
     shell.StartOk = false;
-    EXPECT_FALSE(RunFile(prog));
+    EXPECT_FALSE(RunFile(prog, QString(), QString(), TRunAs::raProgram));
     EXPECT_EQ(LastShellExecuteResult(), 11);
     EXPECT_TRUE(shell.Opened.isEmpty());
+}
+
+// The execute bit is on every file of a FAT, NTFS or exFAT drive: a page
+// with it opens in its program like any page, also when it begins like a
+// script; only what the caller names as a program is started.
+TEST(UtilRun, DocumentsWithTheExecuteBitOpenAndAreNeverRun)
+{
+    QTemporaryDir dir;
+    TFakeShell shell;
+    TFakeMessageBoxes boxes;
+    const QString page = Script(dir, QStringLiteral("Übung.htm"), "exit 0");
+    const QString bare = Script(dir, QStringLiteral("Liesmich"), "exit 0");
+    const QString url = QUrl::fromLocalFile(page).toString();
+
+    EXPECT_TRUE(RunFile(page, QStringLiteral("--x")));
+    EXPECT_TRUE(RunCmd(page));
+    EXPECT_EQ(RunFileInt(page), SE_SUCCESS);
+    EXPECT_EQ(RunFileInt(page, QString(), QString(), true), 33);
+    EXPECT_TRUE(ShellExecuteAndWait(QStringLiteral("open"), page, QString(), true));
+    EXPECT_TRUE(RunFile(bare));
+    EXPECT_EQ(shell.Opened, (QStringList { url, url, url, url, url, QUrl::fromLocalFile(bare).toString() }));
+    EXPECT_TRUE(shell.Started.empty());
+    EXPECT_TRUE(boxes.Shown.empty());
+
+    // A bare name is a document in the working folder, or a program on the
+    // search path when the caller asks for one.
+    shell.Opened.clear();
+    EXPECT_FALSE(RunFile(QStringLiteral("sh")));
+    EXPECT_EQ(LastShellExecuteResult(), 2);
+    EXPECT_TRUE(shell.Opened.isEmpty());
+    EXPECT_TRUE(RunFile(QStringLiteral("sh"), QStringLiteral("-c true"), QString(), TRunAs::raProgram));
+    ASSERT_EQ(shell.Started.size(), 1u);
+    EXPECT_TRUE(shell.Started[0].Program.endsWith(QStringLiteral("/sh")));
+    EXPECT_EQ(shell.Started[0].Arguments, (QStringList { QStringLiteral("-c"), QStringLiteral("true") }));
 }
 
 TEST(UtilRun, WaitingRunsTheProgramAndKeepsEventsFlowing)
@@ -170,16 +204,20 @@ TEST(UtilRun, WaitingRunsTheProgramAndKeepsEventsFlowing)
 
     bool timerFired = false;
     QTimer::singleShot(50, [&] { timerFired = true; });
-    EXPECT_EQ(RunFileInt(ok, QStringLiteral("\"$(id)\" ") + out, QString(), true), 33);
+    EXPECT_EQ(RunFileInt(ok, QStringLiteral("\"$(id)\" ") + out, QString(), true, TRunAs::raProgram), 33);
     EXPECT_TRUE(timerFired);
     EXPECT_EQ(TestUtil::ReadAll(out), QDir(dir.path()).canonicalPath().toUtf8() + "\n$(id)");
 
-    EXPECT_EQ(RunFileInt(fails, QString(), QStringLiteral("Die Installation ist fehlgeschlagen."), true), -2);
+    EXPECT_EQ(
+        RunFileInt(fails, QString(), QStringLiteral("Die Installation ist fehlgeschlagen."), true, TRunAs::raProgram),
+        -2);
     EXPECT_EQ(boxes.Texts(), QStringList { QStringLiteral("Die Installation ist fehlgeschlagen.") });
-    EXPECT_FALSE(ShellExecuteAndWait(QStringLiteral("open"), fails, QString(), true));
-    EXPECT_TRUE(ShellExecuteAndWait(QStringLiteral("open"), fails, QString(), false, true, QString()) == false
+    EXPECT_FALSE(
+        ShellExecuteAndWait(QStringLiteral("open"), fails, QString(), true, true, QString(), TRunAs::raProgram));
+    EXPECT_TRUE(ShellExecuteAndWait(QStringLiteral("open"), fails, QString(), false, true, QString(), TRunAs::raProgram)
+            == false
         || LastShellExecuteResult() > 32);
-    EXPECT_EQ(RunFileInt(dir.filePath(QStringLiteral("fehlt")), QString(), QString(), true), -2);
+    EXPECT_EQ(RunFileInt(dir.filePath(QStringLiteral("fehlt")), QString(), QString(), true, TRunAs::raProgram), -2);
 }
 
 TEST(UtilRun, RunUrlTriesWwwAndReports)

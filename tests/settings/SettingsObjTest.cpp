@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -276,6 +277,96 @@ TEST_F(SettingsFiles, GarbageInTheRightsFileGivesDefaults)
     EXPECT_TRUE(s.AllowVitalizer());
     EXPECT_TRUE(s.AllowExercisesStartManually());
     EXPECT_TRUE(s.AllowInstructionsSound());
+    EXPECT_TRUE(Boxes.Shown.empty());
+}
+
+TEST_F(SettingsFiles, ARightsFileThatCannotBeReadForbidsAllItCouldForbid)
+{
+    const QByteArray permissive = TestUtil::Utf16LeWithBom(QStringLiteral("[Rights]\r\nMinInterval=20\r\n"));
+    const struct {
+        const char* Name;
+        bool InProgramFolder;
+        std::function<bool(const QString&)> Make;
+    } cases[] = {
+        { "a folder in its place", false, [](const QString& p) { return QDir().mkpath(p); } },
+        { "a folder in the program's folder", true, [](const QString& p) { return QDir().mkpath(p); } },
+        { "a link that leads nowhere", false,
+            [](const QString& p) { return QFile::link(p + QStringLiteral(".missing"), p); } },
+        { "binary data", false,
+            [](const QString& p) {
+                return TestUtil::WriteAll(p, QByteArray("[Rights]\r\nOnlineUpdate=0\0\x01\x02", 25));
+            } },
+        { "UTF-16 without its mark", false,
+            [](const QString& p) {
+                return TestUtil::WriteAll(
+                    p, TestUtil::Utf16LeWithBom(QStringLiteral("[Rights]\r\nAllowVitalizer=0\r\n")).mid(2));
+            } },
+        { "UTF-16 cut off in a character", false,
+            [](const QString& p) {
+                return TestUtil::WriteAll(p, TestUtil::Utf16LeWithBom(QStringLiteral("[Rights]\r\n")) + "x");
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        SetAppDir(dir.filePath(QStringLiteral("program")));
+        QDir().mkpath(dir.filePath(QStringLiteral("user")));
+        QDir().mkpath(dir.filePath(QStringLiteral("program")));
+        const QString user = dir.filePath(QStringLiteral("user"));
+        const QString broken = dir.filePath(
+            c.InProgramFolder ? QStringLiteral("program/SettingsA.ini") : QStringLiteral("user/SettingsA.ini"));
+        ASSERT_TRUE(c.Make(broken));
+        if (c.InProgramFolder) {
+            ASSERT_TRUE(TestUtil::WriteAll(dir.filePath(QStringLiteral("user/SettingsA.ini")), permissive));
+        }
+        ASSERT_TRUE(TestUtil::WriteAll(dir.filePath(QStringLiteral("user/Settings.ini")),
+            TestUtil::Utf16LeWithBom(QStringLiteral("[Settings]\r\nInstructionsSound=1\r\n"))));
+        Boxes.Shown.clear();
+        TSettings s;
+        s.LoadFromFileAdmin(user);
+        {
+            TLxIni ini(dir.filePath(QStringLiteral("user/Settings.ini")));
+            s.LoadFromIni(ini);
+        }
+
+        EXPECT_FALSE(s.OnlineUpdate());
+        EXPECT_FALSE(s.Newsletter());
+        EXPECT_FALSE(s.AllowOwnExercises());
+        EXPECT_FALSE(s.AllowBackgroundMusic());
+        EXPECT_FALSE(s.AllowInstructionsSound());
+        EXPECT_FALSE(s.InstructionsSound());
+        EXPECT_FALSE(s.AllowVitalizer());
+        EXPECT_FALSE(s.AllowExercisesStartManually());
+        EXPECT_FALSE(s.AllowExercisesStartFixedTimes());
+        EXPECT_FALSE(s.AllowExercisesStartTimer());
+        // Values the file could only set have no value to take.
+        EXPECT_EQ(s.MinInterval(), 15);
+        EXPECT_EQ(s.FixedInterval(), 0);
+        EXPECT_TRUE(s.AllowOwnExercisesPossibleFromTo());
+
+        // One message, about the administrator's file, not the user's.
+        ASSERT_EQ(Boxes.Shown.size(), 1u) << Boxes.Texts().join('\n').toStdString();
+        EXPECT_TRUE(Boxes.Shown[0].Text.startsWith(
+            QStringLiteral("Die Vorgaben Ihres Administrators in der Datei \"%1\" können nicht gelesen werden.\r\n\r\n"
+                           "Bis die Datei lesbar ist, bleibt alles gesperrt, was Ihr Administrator sperren kann. "
+                           "Bitte wenden Sie sich an Ihren Administrator.\r\n\r\n")
+                .arg(broken)))
+            << Boxes.Shown[0].Text.toStdString();
+        EXPECT_EQ(Boxes.Shown[0].Type, TMsgDlgType::mtError);
+        EXPECT_EQ(Boxes.Shown[0].Buttons, TMsgDlgButtons(mbOK));
+    }
+}
+
+TEST_F(SettingsFiles, ARightsFileWithAUtf8MarkIsReadAsWritten)
+{
+    ASSERT_TRUE(TestUtil::WriteAll(QDir(UserDir).filePath(QStringLiteral("SettingsA.ini")),
+        QByteArray("\xEF\xBB\xBF[Rights]\r\nOnlineUpdate=0\r\nAllowVitalizer=0\r\nMinInterval=25\r\n")));
+    TSettings s;
+    Load(s);
+    EXPECT_FALSE(s.OnlineUpdate());
+    EXPECT_FALSE(s.AllowVitalizer());
+    EXPECT_EQ(s.MinInterval(), 25);
+    EXPECT_TRUE(s.AllowOwnExercises());
     EXPECT_TRUE(Boxes.Shown.empty());
 }
 

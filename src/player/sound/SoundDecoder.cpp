@@ -22,6 +22,8 @@ TConvertingDecoder::~TConvertingDecoder()
 
 bool TConvertingDecoder::SetNativeFormat(unsigned short Format, int Channels, int Rate)
 {
+    if (!IsPlayableFormat(Channels, Rate))
+        return false;
     if (FStream && Format == FFormat && Channels == FChannels && Rate == FRate)
         return true;
     if (FStream) {

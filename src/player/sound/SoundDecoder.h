@@ -20,6 +20,18 @@ public:
     virtual bool Rewind() = 0;
 };
 
+// The formats a file may claim. Anything outside is a broken or hostile
+// header: a channel count the converter cannot hold, or a rate so low that
+// converting one buffer of it would take seconds and gigabytes.
+constexpr int MinFileChannels = 1;
+constexpr int MaxFileChannels = 8;
+constexpr int MinFileRate = 4000;
+constexpr int MaxFileRate = 384000;
+inline bool IsPlayableFormat(long long Channels, long long Rate)
+{
+    return Channels >= MinFileChannels && Channels <= MaxFileChannels && Rate >= MinFileRate && Rate <= MaxFileRate;
+}
+
 // Why a file could not be opened.
 enum class TDecoderError { deNone, deFileOpen, deFormat, deMemory };
 
@@ -37,7 +49,8 @@ public:
 
 protected:
     // SDL sample format (AUDIO_S16LSB, ...), channels and rate of what
-    // ReadNative delivers; may change between reads.
+    // ReadNative delivers; may change between reads. False for a format
+    // outside IsPlayableFormat.
     bool SetNativeFormat(unsigned short Format, int Channels, int Rate);
     // Up to Size bytes of samples in the native format; 0 at the end.
     virtual int ReadNative(char* Buffer, int Size) = 0;

@@ -188,6 +188,9 @@ void TSoundEngine::Stop(quint32 Handle)
         auto it
             = std::find_if(FStreams.begin(), FStreams.end(), [Handle](const auto& s) { return s->Handle == Handle; });
         if (it != FStreams.end()) {
+            // The output's thread may be reading its files right now: it
+            // leaves the stream unheard, and Reap frees it afterwards.
+            (*it)->Stopped = true;
             FDone.push_back(std::move(*it));
             FStreams.erase(it);
         }
@@ -214,7 +217,14 @@ void TSoundEngine::Reap()
     std::vector<std::unique_ptr<TStream>> done;
     {
         std::lock_guard<std::mutex> g(FLock);
-        done.swap(FDone);
+        for (auto it = FDone.begin(); it != FDone.end();) {
+            if ((*it)->Reading) {
+                ++it; // freed by a later call, when the output's thread is done with it
+                continue;
+            }
+            done.push_back(std::move(*it));
+            it = FDone.erase(it);
+        }
     }
     // The decoders close their files here, outside the lock.
 }
@@ -279,46 +289,74 @@ void TSoundEngine::DeliverEnds()
     }
 }
 
+bool TSoundEngine::ReadStream(TStream& S, float* Out, int Frames)
+{
+    int done = 0;
+    while (done < Frames && S.Current < S.Sources.size()) {
+        TSource& src = S.Sources[S.Current];
+        const int n = src.Decoder->Read(Out + size_t(done) * SoundChannels, Frames - done);
+        if (n > 0) {
+            done += n;
+            S.Rewound = false;
+            continue;
+        }
+        // A looping source starts again, unless it gave nothing at all
+        // since its last start (an empty file would loop without end).
+        if (src.Loop && !S.Rewound && src.Decoder->Rewind()) {
+            S.Rewound = true;
+            continue;
+        }
+        S.Rewound = false;
+        if (int(S.Current) == S.Watched)
+            S.WatchedEnded = true;
+        ++S.Current;
+    }
+    std::fill(Out + size_t(done) * SoundChannels, Out + size_t(Frames) * SoundChannels, 0.0f);
+    return S.Current >= S.Sources.size();
+}
+
 void TSoundEngine::Render(float* Out, int Frames)
 {
     const size_t samples = size_t(Frames) * SoundChannels;
     std::fill_n(Out, samples, 0.0f);
-    std::lock_guard<std::mutex> g(FLock);
-    if (FMix.size() < samples)
-        FMix.resize(samples);
-    const size_t endedBefore = FEnded.size();
-    for (auto it = FStreams.begin(); it != FStreams.end();) {
-        TStream& s = **it;
-        int done = 0;
-        while (done < Frames && s.Current < s.Sources.size()) {
-            TSource& src = s.Sources[s.Current];
-            const int n = src.Decoder->Read(FMix.data(), Frames - done);
-            if (n > 0) {
-                float* o = Out + size_t(done) * SoundChannels;
-                for (size_t i = 0; i < size_t(n) * SoundChannels; ++i)
-                    o[i] += FMix[i];
-                done += n;
-                s.Rewound = false;
-                continue;
-            }
-            // A looping source starts again, unless it gave nothing at all
-            // since its last start (an empty file would loop without end).
-            if (src.Loop && !s.Rewound && src.Decoder->Rewind()) {
-                s.Rewound = true;
-                continue;
-            }
-            s.Rewound = false;
-            if (int(s.Current) == s.Watched)
-                FEnded.push_back(s.Handle);
-            ++s.Current;
-        }
-        if (s.Current >= s.Sources.size()) {
-            FDone.push_back(std::move(*it));
-            it = FStreams.erase(it);
-        } else {
-            ++it;
+    {
+        std::lock_guard<std::mutex> g(FLock);
+        FReading.clear();
+        for (auto& s : FStreams) {
+            s->Reading = true;
+            FReading.push_back(s.get());
         }
     }
+    // The files are read without the lock: a slow file (a large one, a
+    // network folder) holds up only the sound, never Stop or Play.
+    if (FStreamOut.size() < FReading.size() * samples)
+        FStreamOut.resize(FReading.size() * samples);
+    for (size_t i = 0; i < FReading.size(); ++i)
+        FReading[i]->Finished = ReadStream(*FReading[i], FStreamOut.data() + i * samples, Frames);
+
+    std::lock_guard<std::mutex> g(FLock);
+    const size_t endedBefore = FEnded.size();
+    for (size_t i = 0; i < FReading.size(); ++i) {
+        TStream* s = FReading[i];
+        s->Reading = false;
+        if (s->Stopped)
+            continue; // stopped meanwhile: not heard, not reported
+        const float* in = FStreamOut.data() + i * samples;
+        for (size_t k = 0; k < samples; ++k)
+            Out[k] += in[k];
+        if (s->WatchedEnded) {
+            s->WatchedEnded = false;
+            FEnded.push_back(s->Handle);
+        }
+        if (s->Finished) {
+            const auto it = std::find_if(FStreams.begin(), FStreams.end(), [s](const auto& p) { return p.get() == s; });
+            if (it != FStreams.end()) {
+                FDone.push_back(std::move(*it));
+                FStreams.erase(it);
+            }
+        }
+    }
+    FReading.clear();
     for (size_t i = 0; i < samples; ++i)
         Out[i] = std::clamp(Out[i], -1.0f, 1.0f);
     FRendered.fetch_add(quint64(Frames), std::memory_order_relaxed);

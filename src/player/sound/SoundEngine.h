@@ -90,14 +90,25 @@ private:
     struct TStream {
         quint32 Handle = 0;
         std::vector<TSource> Sources;
+        // The output's thread alone reads the sources and moves these on.
         size_t Current = 0;
         int Watched = -1;
         bool Rewound = false; // the current source was just rewound
+        // Under FLock: the output's thread is reading the stream's files
+        // (the stream is not freed meanwhile), or it was stopped or dropped.
+        bool Reading = false;
+        bool Stopped = false;
+        // The output's thread alone: results of the last read.
+        bool Finished = false;
+        bool WatchedEnded = false;
     };
 
     TSoundEngine() = default;
     ~TSoundEngine();
     void Render(float* Out, int Frames); // on the output's thread
+    // Reads Frames frames of the stream's files into Out (silence after
+    // its last file); true when the stream has played its last file.
+    static bool ReadStream(TStream& S, float* Out, int Frames);
     bool OpenOutput();
     void CloseOutput();
     void IdleCheck();
@@ -106,13 +117,16 @@ private:
     void Reap();
     IAudioOutput& Output();
 
-    // Shared with the output's thread, under FLock.
+    // Shared with the output's thread, under FLock. The files are read
+    // outside it: a slow file must not hold up Stop or Play.
     std::mutex FLock;
     std::vector<std::unique_ptr<TStream>> FStreams;
     std::vector<std::unique_ptr<TStream>> FDone; // ended or stopped, freed on the user-interface thread
     std::vector<quint32> FEnded; // watched sources that have ended
     bool FDeliveryPosted = false;
-    std::vector<float> FMix; // the output thread's scratch buffer
+    // The output thread's own: what one Render call reads, stream by stream.
+    std::vector<float> FStreamOut;
+    std::vector<TStream*> FReading;
     std::atomic<quint64> FRendered { 0 };
 
     // User-interface thread only.

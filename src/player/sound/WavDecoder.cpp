@@ -1,7 +1,9 @@
 // WAV files: PCM (8, 16, 24, 32 bit) and floating point (32, 64 bit),
 // also in the extensible header form, read from the file while they play.
 // Compressed WAV codecs (ADPCM, A-law, mu-law) are decoded whole by SDL;
-// such files are short signals.
+// such files are short signals. The header is checked before it is used:
+// music folders take any file, so its channel count, rate and chunk sizes
+// may claim anything.
 #include "SoundDecoder.h"
 
 #include <SDL.h>
@@ -21,6 +23,10 @@ enum : quint16 {
 };
 
 enum class TConversion { None, S24ToS32, F64ToF32 };
+
+// A compressed WAV is decoded whole in memory: a signal of a few seconds,
+// not a file of this size.
+constexpr qint64 MaxWholeFileSize = 64ll * 1024 * 1024;
 
 class TWavDecoder final : public TConvertingDecoder {
 public:
@@ -42,7 +48,10 @@ public:
                 return TDecoderError::deFormat;
             const quint32 size = qFromLittleEndian<quint32>(hdr.constData() + 4);
             const qint64 body = FFile.pos();
+            const qint64 rest = FFile.size() - body;
             if (hdr.startsWith("fmt ")) {
+                if (size < 16 || qint64(size) > rest)
+                    return TDecoderError::deFormat;
                 const QByteArray fmt = FFile.read(qMin<quint32>(size, 40));
                 if (fmt.size() < 16)
                     return TDecoderError::deFormat;
@@ -58,15 +67,16 @@ public:
                 if (!haveFmt)
                     return TDecoderError::deFormat;
                 FDataStart = body;
-                // Writers that stream set the size to 0 or to the maximum.
-                const qint64 rest = FFile.size() - body;
+                // Writers that stream set the size to 0 or to the maximum;
+                // a size beyond the file's end is cut to what is there.
                 FDataSize = (size == 0 || size == 0xFFFFFFFFu || qint64(size) > rest) ? rest : qint64(size);
                 break;
             }
-            if (!FFile.seek(body + size + (size & 1)))
+            // Any other chunk ends inside the file, or the file has no data.
+            if (qint64(size) > rest || !FFile.seek(body + size + (size & 1)))
                 return TDecoderError::deFormat;
         }
-        if (channels == 0 || rate == 0)
+        if (!IsPlayableFormat(channels, rate))
             return TDecoderError::deFormat;
 
         unsigned short format = 0;
@@ -84,7 +94,10 @@ public:
         } else if (tag == WaveFloat && bits == 64) {
             format = AUDIO_F32LSB, bytes = 8, FConversion = TConversion::F64ToF32;
         } else {
+            const qint64 fileSize = FFile.size();
             FFile.close();
+            if (fileSize > MaxWholeFileSize)
+                return TDecoderError::deFormat;
             return LoadWhole(Path);
         }
         FChannels = channels;
@@ -103,7 +116,9 @@ protected:
             return ReadMemory(Buffer, Size);
         const int outFrame = FChannels * (FConversion == TConversion::None ? FSampleBytes : 4);
         const qint64 left = (FDataSize - FPos) / FInFrame;
-        const int frames = int(qMin<qint64>(left, Size / outFrame));
+        // A padded frame (the header's block size) may be wider than the
+        // samples it holds: the buffer bounds what is read either way.
+        const int frames = int(qMin<qint64>(left, Size / qMax(outFrame, FInFrame)));
         if (frames <= 0)
             return 0;
         if (FConversion == TConversion::None && FInFrame == outFrame) {
@@ -166,6 +181,8 @@ private:
             return TDecoderError::deFormat;
         FMemory.assign(buf, buf + len);
         SDL_FreeWAV(buf);
+        if (!IsPlayableFormat(spec.channels, spec.freq))
+            return TDecoderError::deFormat;
         FChannels = spec.channels;
         FInFrame = spec.channels * int(SDL_AUDIO_BITSIZE(spec.format) / 8);
         FDataSize = qint64(FMemory.size()) - qint64(FMemory.size()) % qMax(FInFrame, 1);

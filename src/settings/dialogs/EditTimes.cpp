@@ -122,8 +122,8 @@ void TEditTimesDlg::Button1Click()
     for (int i = 0; i < lines.size(); ++i) {
         TDateTime time = 0;
         if (!TryStrToTimeLocale(lines.at(i), time, FLocale)) {
-            MsgBoxes().MessageDlg(
-                QStringLiteral("Die Angabe \"%1\" in Zeile %2 ist keine gültige Uhrzeit.").arg(lines.at(i)).arg(i + 1),
+            MsgBoxes().MessageDlg(QStringLiteral("Die Angabe \"%1\" in Zeile %2 ist keine gültige Uhrzeit.")
+                                      .arg(lines.at(i), QString::number(i + 1)),
                 TMsgDlgType::mtError, mbOK);
             // Put the cursor on the line to mend.
             QTextCursor cursor(mTimes->document()->findBlockByNumber(i));

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QtEndian>
+
+#include <functional>
 
 using namespace SoundTest;
 
@@ -89,6 +92,86 @@ TEST(SoundDecoder, RecognisesWavByContentAndRejectsWhatIsNoSound)
 
     EXPECT_FALSE(OpenSoundDecoder(dir.filePath("missing.mp3"), err));
     EXPECT_EQ(err, TDecoderError::deFileOpen);
+}
+
+// A short tone whose header field at Offset (see SineWav's layout: channels
+// at 34, rate at 36, block size at 44, the sizes of the "LIST", "fmt " and
+// "data" chunks at 16, 28 and 52) is overwritten with Value.
+QByteArray PatchedWav(int Offset, quint32 Value, int Width, int Bits = 16)
+{
+    QByteArray w = SineWav(1000, 0.05, 44100, 1, Bits);
+    if (Width == 2)
+        qToLittleEndian<quint16>(quint16(Value), w.data() + Offset);
+    else
+        qToLittleEndian<quint32>(Value, w.data() + Offset);
+    return w;
+}
+
+QByteArray Noise(int Size, quint32 Seed)
+{
+    QByteArray b(Size, Qt::Uninitialized);
+    for (char& c : b) {
+        Seed = Seed * 1664525u + 1013904223u;
+        c = char(Seed >> 24);
+    }
+    return b;
+}
+
+struct TBadFileCase {
+    const char* Name;
+    std::function<QByteArray()> Bytes;
+};
+
+// Files from a music folder claim whatever they like. None of these may open:
+// a channel count the converter cannot hold (256 wrapped to 0 and crashed
+// it), a rate so low that one read took seconds and gigabytes, chunk sizes
+// beyond the file's end, and files that are no sound at all.
+TEST(SoundDecoder, RejectsBrokenAndHostileHeaders)
+{
+    const TBadFileCase cases[] = {
+        { "256 channels.wav", [] { return PatchedWav(34, 256, 2); } },
+        { "256 channels named.mp3", [] { return PatchedWav(34, 256, 2); } },
+        { "9 channels.wav", [] { return PatchedWav(34, 9, 2); } },
+        { "no channels.wav", [] { return PatchedWav(34, 0, 2); } },
+        { "2 Hz.wav", [] { return PatchedWav(36, 2, 4); } },
+        { "3999 Hz.wav", [] { return PatchedWav(36, 3999, 4); } },
+        { "4 GHz.wav", [] { return PatchedWav(36, 0xFFFFFFFFu, 4); } },
+        { "A-law with 256 channels.wav",
+            [] {
+                QByteArray w = PatchedWav(34, 256, 2, 8);
+                qToLittleEndian<quint16>(6, w.data() + 32);
+                return w;
+            } },
+        { "fmt beyond the end.wav", [] { return PatchedWav(28, 0x7FFFFFF0u, 4); } },
+        { "fmt too short.wav", [] { return PatchedWav(28, 8, 4); } },
+        { "chunk beyond the end.wav", [] { return PatchedWav(16, 0xFFFFFFF0u, 4); } },
+        { "only the RIFF header.wav", [] { return SineWav(1000, 0.05).left(12); } },
+        { "noise.mp3", [] { return Noise(256 * 1024, 1); } },
+        { "other noise.mp3", [] { return Noise(64 * 1024, 77); } },
+        { "picture.mp3", [] { return QByteArray("\x89PNG\r\n\x1a\n") + Noise(8192, 5); } },
+        { "zeros.mp3", [] { return QByteArray(64 * 1024, '\0'); } },
+        { "empty.mp3", [] { return QByteArray(); } },
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = dir.filePath(QString::fromUtf8(c.Name));
+        ASSERT_TRUE(TestUtil::WriteAll(path, c.Bytes()));
+        TDecoderError err = TDecoderError::deNone;
+        EXPECT_FALSE(OpenSoundDecoder(path, err));
+        EXPECT_EQ(err, TDecoderError::deFormat);
+    }
+}
+
+TEST(SoundDecoder, DataSizeBeyondTheFilePlaysWhatIsThere)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cut.wav");
+    ASSERT_TRUE(TestUtil::WriteAll(path, PatchedWav(52, 0x7FFFFFF0u, 4)));
+    TDecoderError err;
+    auto d = OpenSoundDecoder(path, err);
+    ASSERT_TRUE(d) << int(err);
+    EXPECT_NEAR(double(DecodeAll(*d).size() / 2), 0.05 * 44100, 2.0);
 }
 
 } // namespace

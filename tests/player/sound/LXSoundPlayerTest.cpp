@@ -5,11 +5,54 @@
 #include "Fakes.h"
 #include "TestUtil.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 using namespace SoundTest;
 
 namespace {
+
+// A file that takes as long to read as the test wants: Read blocks until
+// the test releases it. A safety limit lets a regression fail instead of
+// hanging.
+struct TReadGate {
+    std::mutex M;
+    std::condition_variable C;
+    bool Entered = false;
+    bool Released = false;
+    bool Returned = false;
+    bool Freed = false;
+};
+
+class TBlockingDecoder final : public ISoundDecoder {
+public:
+    explicit TBlockingDecoder(std::shared_ptr<TReadGate> Gate)
+        : G(std::move(Gate))
+    {
+    }
+    ~TBlockingDecoder() override
+    {
+        std::lock_guard<std::mutex> l(G->M);
+        G->Freed = true;
+    }
+    int Read(float* Out, int Frames) override
+    {
+        std::unique_lock<std::mutex> l(G->M);
+        G->Entered = true;
+        G->C.notify_all();
+        G->C.wait_for(l, std::chrono::seconds(30), [this] { return G->Released; });
+        G->Returned = true;
+        std::fill_n(Out, size_t(Frames) * 2, 0.25f);
+        return Frames;
+    }
+    bool Rewind() override { return true; }
+
+private:
+    std::shared_ptr<TReadGate> G;
+};
 
 class SoundPlayer : public SoundFixture {
 protected:
@@ -241,6 +284,46 @@ TEST_F(SoundPlayer, EndHandlerMayStartTheNextSound)
     EXPECT_TRUE(Player->IsPlaying());
     Run(0.15);
     EXPECT_EQ(Ends, 2);
+}
+
+TEST_F(SoundPlayer, StopAndPlayDoNotWaitForAFileBeingRead)
+{
+    auto gate = std::make_shared<TReadGate>();
+    std::vector<TSoundEngine::TSource> sources;
+    sources.push_back({ std::make_unique<TBlockingDecoder>(gate), true });
+    bool ended = false;
+    const quint32 slow = SoundEngine().Play(std::move(sources), 0, [&] { ended = true; });
+    ASSERT_NE(slow, 0u);
+    std::vector<float> played;
+    std::thread output([&] { Pull(*State, 1024, &played); });
+    {
+        std::unique_lock<std::mutex> l(gate->M);
+        ASSERT_TRUE(gate->C.wait_for(l, std::chrono::seconds(30), [&] { return gate->Entered; }));
+    }
+
+    // While the output's thread reads the slow file, another sound starts
+    // and the slow one stops.
+    Player->SetFileName(Tone("next.wav", 1000, 0.1));
+    EXPECT_TRUE(Player->Play());
+    SoundEngine().Stop(slow);
+    EXPECT_FALSE(SoundEngine().IsActive(slow));
+    bool stillReading = false;
+    {
+        std::lock_guard<std::mutex> l(gate->M);
+        stillReading = !gate->Returned;
+        gate->Released = true;
+    }
+    gate->C.notify_all();
+    output.join();
+    EXPECT_TRUE(stillReading) << "Stop waited for the file to be read";
+
+    // What the stopped stream read is not heard; its file is closed on this
+    // thread at the next opportunity, and no end is reported.
+    EXPECT_LT(Peak(played, 0, 1024), 1e-6);
+    Player->Stop();
+    EXPECT_TRUE(gate->Freed);
+    ProcessEvents();
+    EXPECT_FALSE(ended);
 }
 
 TEST_F(SoundPlayer, UnreadableFilesAreReportedUnlessSilent)

@@ -101,6 +101,12 @@ TEST_F(EditTimesDlgTest, AnInvalidLineIsReportedWithItsNumberAndKeepsTheDialogOp
     ASSERT_EQ(Boxes.Shown.size(), 2u);
     EXPECT_EQ(Boxes.Shown[1].Text, QStringLiteral("Die Angabe \"\" in Zeile 2 ist keine gültige Uhrzeit."));
     EXPECT_TRUE(Dlg.isVisible());
+
+    // A pasted line that looks like a placeholder is quoted as it is.
+    Memo->setPlainText(QStringLiteral("14:00\n%1 Uhr %2"));
+    Ok->click();
+    ASSERT_EQ(Boxes.Shown.size(), 3u);
+    EXPECT_EQ(Boxes.Shown[2].Text, QStringLiteral("Die Angabe \"%1 Uhr %2\" in Zeile 2 ist keine gültige Uhrzeit."));
 }
 
 TEST_F(EditTimesDlgTest, OkStoresTheTimesSorted)
