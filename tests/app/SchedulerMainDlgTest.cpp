@@ -161,12 +161,12 @@ TEST_F(SchedulerMainDlgTest, AStartWhileAnExerciseIsOnScreenChangesNothing)
             return;
         // The user picks "Aktivpause starten" again while the first is on screen.
         QTimer::singleShot(0, &dlg, [&] {
-            const QStringList queue = dlg.ActivePause().Order();
-            ASSERT_EQ(queue.size(), 1);
+            const std::string queue = dlg.ActivePause().Order().join(',').toStdString();
+            ASSERT_EQ(dlg.ActivePause().Order().size(), 1);
             dlg.menActivePause->trigger();
             dlg.menEyeRelaxing->trigger();
             dlg.menVitalizer->trigger();
-            EXPECT_EQ(dlg.ActivePause().Order(), queue) << "nothing taken from the queue";
+            EXPECT_EQ(dlg.ActivePause().Order().join(',').toStdString(), queue) << "nothing taken from the queue";
             EXPECT_EQ(dlg.Scheduler().SecondsToGo, 100) << "the countdown is not reset";
             EXPECT_FALSE(dlg.isEnabled()) << "the window still waits for the first exercise";
             EXPECT_TRUE(dlg.Player().IsExecuting());

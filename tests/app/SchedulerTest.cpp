@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <tuple>
 
 namespace {
 
@@ -142,8 +141,8 @@ TEST_F(SchedulerTest, IdleTimeIsAskedForOnlyWhenASecondMightNotCount)
         int expected = f.Scheduler->SecondsToGo;
         const int readsBefore = f.Idle.Reads;
         auto away = [&](qint64 Ms) {
-            return std::any_of(d.Away.begin(), d.Away.end(),
-                [Ms](const TAway& a) { return Ms >= a.From * 1000 && Ms < a.To * 1000; });
+            return std::any_of(
+                d.Away.begin(), d.Away.end(), [Ms](const TAway& a) { return Ms >= a.From * 1000 && Ms < a.To * 1000; });
         };
         qint64 now = 0, lastInput = -600, nextInput = 400;
         int inactive = 0;
@@ -682,7 +681,13 @@ TEST(SchedulerBusyTest, StartsWhileAnExerciseIsOnScreenChangeNothing)
                 return;
             ran = true;
             EXPECT_TRUE(f.Scheduler->ExerciseShowing());
-            const auto orders = std::make_tuple(f.ActivePause.Order(), f.EyeRelaxing.Order(), f.Vitalizer.Order());
+            auto queues = [&f] {
+                return (QStringList { f.ActivePause.Order().join(','), f.EyeRelaxing.Order().join(','),
+                            f.Vitalizer.Order().join(',') })
+                    .join(QLatin1Char('|'))
+                    .toStdString();
+            };
+            const std::string before = queues();
             const int seconds = f.Scheduler->SecondsToGo, count = f.Scheduler->ActivePauseCount;
             const int holds = f.Scheduler->HoldCount(), changed = f.Host.SettingsChanged;
             const size_t offers = f.Host.Offers.size();
@@ -690,8 +695,7 @@ TEST(SchedulerBusyTest, StartsWhileAnExerciseIsOnScreenChangeNothing)
             c.Second(f);
             EXPECT_EQ(f.Host.Shown.size(), 1);
             EXPECT_EQ(f.Host.Offers.size(), offers) << "no prompter";
-            EXPECT_EQ(std::make_tuple(f.ActivePause.Order(), f.EyeRelaxing.Order(), f.Vitalizer.Order()), orders)
-                << "nothing taken from the queues";
+            EXPECT_EQ(queues(), before) << "nothing taken from the queues";
             EXPECT_EQ(f.Scheduler->SecondsToGo, seconds);
             EXPECT_EQ(f.Scheduler->ActivePauseCount, count);
             EXPECT_EQ(f.Scheduler->HoldCount(), holds);
