@@ -1,7 +1,10 @@
 #include "Clock.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
+
+qint64 IClock::MonotonicMs() const { return std::llround(Now() / DT::OneMillisecond); }
 
 TDateTime TSystemClock::Now() const { return DT::FromQDateTime(QDateTime::currentDateTime()); }
 

@@ -9,8 +9,8 @@ public:
     virtual TDateTime Now() const = 0;
     // Milliseconds of a clock that never goes back, whatever is done to the
     // time of day, and goes on while the computer sleeps; only differences
-    // between two readings mean anything.
-    virtual qint64 MonotonicMs() const = 0;
+    // between two readings mean anything. By default the time of day's.
+    virtual qint64 MonotonicMs() const;
     TDateTime Time() const { return DT::TimePart(Now()); }
     TDateTime Date() const { return DT::DatePart(Now()); }
 };
