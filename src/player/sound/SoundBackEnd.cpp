@@ -60,7 +60,12 @@ void SetSoundBackEnd(const TSoundBackEnd* BackEnd) { gInstalled = BackEnd; }
 
 bool SoundModuleLoaded() { return gModule != nullptr; }
 
-void SetSoundModuleFolder(const QString& Folder) { ModuleFolder() = Folder; }
+void SetSoundModuleFolder(const QString& Folder)
+{
+    ModuleFolder() = Folder;
+    if (!gModule)
+        gTried = false; // look again, there
+}
 
 std::unique_ptr<ISoundDecoder> OpenSoundFile(const QString& Path, TDecoderError& Error)
 {
