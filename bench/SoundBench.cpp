@@ -4,6 +4,7 @@
 // delay, so ten minutes of music take seconds; "rest" uses the dummy driver
 // and runs in real time (about 25 s).
 #include "LXSoundPlayer.h"
+#include "SoundBackEnd.h"
 #include "SoundEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -201,6 +202,7 @@ BENCHMARK(BM_Rest)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    SetSoundBackEnd(&SdlSoundBackEnd()); // linked here, in place of the module
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,6 +2,9 @@
 # Movendo at rest in the notification area, next to a bare Qt 6 tray program.
 #
 #   bench/tray-rest.sh [seconds]        (default 60; BUILD=build folder)
+#   BEFORE=<other build folder> bench/tray-rest.sh [seconds]
+#                                       also measures that build's Movendo
+#                                       (an older one), side by side
 #
 # Starts each program in turn under Xvfb with the notification-area host
 # "trayer", lets it settle for a few seconds, then measures for the given
@@ -16,12 +19,14 @@ BUILD=${BUILD:-$ROOT/build}
 MEASURE=${1:-60}
 SETTLE=${SETTLE:-5}
 MOVENDO=$BUILD/bin/movendo
+BEFORE=${BEFORE:-}
 
 if [[ "${TRAY_REST_INNER:-}" != 1 ]]; then
   for tool in xvfb-run trayer pkg-config g++; do
     command -v "$tool" >/dev/null || { echo "tray-rest: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
   done
   [[ -x "$MOVENDO" ]] || { echo "tray-rest: build Movendo first ($MOVENDO)" >&2; exit 1; }
+  [[ -z "$BEFORE" || -x "$BEFORE/bin/movendo" ]] || { echo "tray-rest: no Movendo in $BEFORE/bin" >&2; exit 1; }
   WORK=$(mktemp -d)
   trap 'rm -rf "$WORK"' EXIT
   echo "tray-rest: building the bare tray program" >&2
@@ -96,12 +101,14 @@ trayer --expand true --widthtype request --height 24 >/dev/null 2>&1 &
 TRAYER=$!
 sleep 1
 
-HOMEDIR=$WORK/home
-mkdir -p "$HOMEDIR/.config/Arkwell/Movendo"
-# Window hidden at start, no first-run note: only the icon is left.
-printf '\xff\xfe' >"$HOMEDIR/.config/Arkwell/Movendo/Settings.ini"
-printf '[Settings]\r\nShowWindowAtStart=0\r\nShowHealthDisclaimer=0\r\n' | iconv -f UTF-8 -t UTF-16LE \
-  >>"$HOMEDIR/.config/Arkwell/Movendo/Settings.ini"
+# A fresh home folder whose settings keep the window hidden at start and
+# show no first-run note: only the icon is left.
+fresh_home() { # <folder>
+  mkdir -p "$1/.config/Arkwell/Movendo"
+  printf '\xff\xfe' >"$1/.config/Arkwell/Movendo/Settings.ini"
+  printf '[Settings]\r\nShowWindowAtStart=0\r\nShowHealthDisclaimer=0\r\n' | iconv -f UTF-8 -t UTF-16LE \
+    >>"$1/.config/Arkwell/Movendo/Settings.ini"
+}
 
 # One program after the other: each meets the machine alone, so libraries
 # only it maps count fully in its proportional memory.
@@ -117,18 +124,31 @@ measure() { # <name> <command...> -> "name rss_kB pss_kB dirty_kB cpu_ns"
   kill -TERM "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 }
-m=$(HOME=$HOMEDIR XDG_CONFIG_HOME=$HOMEDIR/.config XDG_DATA_HOME=$HOMEDIR/.local/share XDG_RUNTIME_DIR=$WORK \
-  measure movendo "$MOVENDO")
+measure_movendo() { # <name> <program>
+  local home=$WORK/home-$1
+  fresh_home "$home"
+  HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_RUNTIME_DIR=$WORK \
+    measure "$1" "$2"
+}
+results=()
+[[ -n "$BEFORE" ]] && results+=("$(measure_movendo before "$BEFORE/bin/movendo")")
+results+=("$(measure_movendo movendo "$MOVENDO")")
 b=$(measure bare "$WORK/baretray")
 kill "$TRAYER" 2>/dev/null || true
 
-read -r _ mr mp md mc <<<"$m"
 read -r _ br bp bd bc <<<"$b"
-awk -v mr="$mr" -v mp="$mp" -v md="$md" -v mc="$mc" -v br="$br" -v bp="$bp" -v bd="$bd" -v bc="$bc" \
-  -v t="$MEASURE" 'BEGIN {
-  per = 60.0 / t / 1e9
-  printf "%-22s %9s %9s %11s %11s\n", "", "RSS MiB", "PSS MiB", "Dirty MiB", "CPU s/min"
-  printf "%-22s %9.1f %9.1f %11.1f %11.4f\n", "Movendo", mr/1024, mp/1024, md/1024, mc*per
-  printf "%-22s %9.1f %9.1f %11.1f %11.4f\n", "bare Qt tray program", br/1024, bp/1024, bd/1024, bc*per
-  printf "%-22s %9.2f %9.2f %11.2f %11.2f\n", "ratio", mr/br, mp/bp, md/bd, (bc > 0 ? mc/bc : 0)
+printf "%-22s %9s %9s %11s %11s   %s\n" "" "RSS MiB" "PSS MiB" "Dirty MiB" "CPU s/min" "ratio to the bare program (RSS PSS Dirty CPU)"
+for r in "${results[@]}"; do
+  read -r name mr mp md mc <<<"$r"
+  label="Movendo"
+  [[ $name == before ]] && label="Movendo ($BEFORE)"
+  awk -v l="$label" -v mr="$mr" -v mp="$mp" -v md="$md" -v mc="$mc" -v br="$br" -v bp="$bp" -v bd="$bd" -v bc="$bc" \
+    -v t="$MEASURE" 'BEGIN {
+    per = 60.0 / t / 1e9
+    printf "%-22s %9.1f %9.1f %11.1f %11.4f   %.2f %.2f %.2f %.2f\n", substr(l, 1, 22), mr/1024, mp/1024, md/1024, mc*per,
+      mr/br, mp/bp, md/bd, (bc > 0 ? mc/bc : 0)
+  }'
+done
+awk -v br="$br" -v bp="$bp" -v bd="$bd" -v bc="$bc" -v t="$MEASURE" 'BEGIN {
+  printf "%-22s %9.1f %9.1f %11.1f %11.4f\n", "bare Qt tray program", br/1024, bp/1024, bd/1024, bc*60.0/t/1e9
 }'

@@ -40,14 +40,14 @@ protected:
         SetAppDir(QString());
         qputenv("HOME", FOldHome);
     }
-    // One active pause in the program's data.
-    void AddActivePause()
+    // An active pause in the program's data.
+    void AddActivePause(const QString& Name = QStringLiteral("Nacken"))
     {
         const QString dir = FAppDir.filePath("Data/Activepause");
         ASSERT_TRUE(QDir().mkpath(dir));
-        QFile page(dir + "/Nacken.htm");
+        QFile page(dir + "/" + Name + ".htm");
         ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-        page.write("<html><body>Nacken</body></html>");
+        page.write("<html><body>" + Name.toUtf8() + "</body></html>");
     }
     TMainDlg& Create()
     {
@@ -142,6 +142,45 @@ TEST_F(SchedulerMainDlgTest, TheMenuStartsAnActivePauseAndTheCountdownBeginsAgai
     EXPECT_EQ(dlg.Scheduler().SecondsToGo, 150 * 60);
     EXPECT_TRUE(dlg.Timer->isActive()) << "the hold ended";
     EXPECT_TRUE(dlg.SettingsChanged) << "the queue moved";
+}
+
+TEST_F(SchedulerMainDlgTest, AStartWhileAnExerciseIsOnScreenChangesNothing)
+{
+    AddActivePause(QStringLiteral("Nacken"));
+    AddActivePause(QStringLiteral("Schultern")); // two: the queue shows what is taken
+    TMainDlg& dlg = Create();
+    ASSERT_EQ(dlg.ActivePause().Count(), 2);
+    dlg.Scheduler().SecondsToGo = 100;
+    // The stand-in player shows the exercise and waits until it is closed.
+    dlg.Player().Program = QStringLiteral(FAKE_PLAYER);
+    dlg.Player().Arguments = { QStringLiteral("wait") };
+    int shown = 0;
+    bool checked = false;
+    dlg.Player().OnDiagnostic = [&](const QString& What, const QString&) {
+        if (What != QLatin1String("shown") || ++shown > 1)
+            return;
+        // The user picks "Aktivpause starten" again while the first is on screen.
+        QTimer::singleShot(0, &dlg, [&] {
+            const std::string queue = dlg.ActivePause().Order().join(',').toStdString();
+            ASSERT_EQ(dlg.ActivePause().Order().size(), 1);
+            dlg.menActivePause->trigger();
+            dlg.menEyeRelaxing->trigger();
+            dlg.menVitalizer->trigger();
+            EXPECT_EQ(dlg.ActivePause().Order().join(',').toStdString(), queue) << "nothing taken from the queue";
+            EXPECT_EQ(dlg.Scheduler().SecondsToGo, 100) << "the countdown is not reset";
+            EXPECT_FALSE(dlg.isEnabled()) << "the window still waits for the first exercise";
+            EXPECT_TRUE(dlg.Player().IsExecuting());
+            EXPECT_TRUE(FBoxes.Shown.empty());
+            checked = true;
+            dlg.Player().Close(); // the user closes the exercise
+        });
+    };
+    dlg.menActivePause->trigger();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(dlg.isEnabled());
+    EXPECT_EQ(dlg.Scheduler().SecondsToGo, 150 * 60);
+    EXPECT_TRUE(dlg.Timer->isActive()) << "the hold ended";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -82,6 +83,7 @@ TEST_F(SchedulerTest, IdleBeyondTheLimitFreezesTheCountdown)
         S().TimerTimer();
     EXPECT_EQ(Host.Label, "00:13:59");
 
+    Clock.AdvanceSeconds(20 * 60); // the user left
     Idle.Idle = 20 * 60 * 1000; // exactly the limit still counts as working
     S().TimerTimer();
     EXPECT_EQ(Host.Label, "00:13:58");
@@ -97,6 +99,80 @@ TEST_F(SchedulerTest, IdleBeyondTheLimitFreezesTheCountdown)
     Idle.Idle = 0; // the first input goes on from the frozen value
     S().TimerTimer();
     EXPECT_EQ(Host.Label, "00:13:57");
+}
+
+// A day of the user's input against the countdown: every tick must count
+// exactly when the whole seconds since the last input are within the limit,
+// as if the idle time were asked for every second, while it is asked for
+// far less often when the user is at work.
+TEST_F(SchedulerTest, IdleTimeIsAskedForOnlyWhenASecondMightNotCount)
+{
+    struct TAway {
+        int From, To; // seconds without input
+    };
+    const struct {
+        const char* Name;
+        int Seconds; // length of the day
+        int InputEvery; // seconds between inputs while at work
+        std::vector<TAway> Away;
+        int Limit; // minutes
+        int LimitLater = 0; // the limit from the middle of the day on (0: unchanged)
+        int LateEvery = 0; // every n-th tick comes late (a busy machine)
+        int LateMs = 0;
+        int Inactive = -1; // ticks that must not count (-1: as they come)
+    } days[] = {
+        { "at work all day", 3 * 3600, 7, {}, 20, 0, 0, 0, 0 },
+        { "away for 25 minutes", 3600, 5, { { 600, 2100 } }, 20 },
+        // The last input before the break comes at 299.4 s: the tick at
+        // 1500 s is 1200 whole seconds after it, the one at 1501 s 1201.
+        { "away a second under the limit", 3600, 1, { { 300, 1499 } }, 20, 0, 0, 0, 0 },
+        { "away the limit", 3600, 1, { { 300, 1500 } }, 20, 0, 0, 0, 0 },
+        { "away a second over the limit", 3600, 1, { { 300, 1501 } }, 20, 0, 0, 0, 1 },
+        { "away twice, late ticks", 7200, 4, { { 900, 2400 }, { 3000, 3100 } }, 20, 0, 50, 3500 },
+        { "a one-minute limit", 1800, 50, { { 600, 700 } }, 1 },
+        { "the limit lowered while away", 3600, 6, { { 1700, 2000 } }, 20, 2 },
+    };
+    for (const auto& d : days) {
+        SCOPED_TRACE(d.Name);
+        TSchedulerFixture f;
+        f.Host.IdleLimit = d.Limit;
+        f.Scheduler->StartTimerIfPossible();
+        f.Scheduler->SecondsToGo = 24 * 3600;
+        int expected = f.Scheduler->SecondsToGo;
+        const int readsBefore = f.Idle.Reads;
+        auto away = [&](qint64 Ms) {
+            return std::any_of(
+                d.Away.begin(), d.Away.end(), [Ms](const TAway& a) { return Ms >= a.From * 1000 && Ms < a.To * 1000; });
+        };
+        qint64 now = 0, lastInput = -600, nextInput = 400;
+        int inactive = 0;
+        for (int tick = 1; now < d.Seconds * 1000LL; ++tick) {
+            const int gap = d.LateEvery && tick % d.LateEvery == 0 ? 1000 + d.LateMs : 1000;
+            now += gap;
+            f.Clock.AdvanceSeconds(gap / 1000.0);
+            for (; nextInput <= now; nextInput += d.InputEvery * 1000LL)
+                if (!away(nextInput))
+                    lastInput = nextInput;
+            if (d.LimitLater && now >= d.Seconds * 500LL)
+                f.Host.IdleLimit = d.LimitLater;
+            f.Idle.Idle = now - lastInput;
+            const bool counts = f.Idle.Idle / 1000 <= f.Host.IdleLimit * 60;
+            if (counts)
+                --expected;
+            else
+                ++inactive;
+            f.Scheduler->TimerTimer();
+            ASSERT_EQ(f.Host.Label, counts ? FormatCountdown(expected) : QStringLiteral("inaktiv"))
+                << "tick " << tick << ", idle " << f.Idle.Idle << " ms";
+        }
+        if (d.Inactive >= 0)
+            EXPECT_EQ(inactive, d.Inactive);
+        // Asked for on every tick that does not count, a few times around
+        // each break, and otherwise about once per limit of work.
+        const int limit = std::min(d.Limit, d.LimitLater ? d.LimitLater : d.Limit) * 60;
+        const int maxReads = inactive + 3 * int(d.Away.size()) + d.Seconds / (limit - d.InputEvery - 1) + 1;
+        EXPECT_LE(f.Idle.Reads - readsBefore, maxReads) << inactive << " ticks away";
+    }
 }
 
 TEST_F(SchedulerTest, PostponementRestartsTheCountdownFromTheWaitingTime)
@@ -547,6 +623,95 @@ TEST_F(SchedulerTest, HoldsNest)
     EXPECT_TRUE(S().TimerFixedAndPossible()->isActive());
     S().PauseTimersInternEnd(); // an unmatched end changes nothing
     EXPECT_EQ(S().HoldCount(), 0);
+}
+
+// One exercise at a time: a start from the notification menu, a due fixed
+// time or the countdown while an exercise is on screen takes nothing from
+// the queues, shows nothing and leaves the countdown and the holds alone.
+TEST(SchedulerBusyTest, StartsWhileAnExerciseIsOnScreenChangeNothing)
+{
+    using TStep = std::function<void(TSchedulerFixture&)>;
+    const TStep menuStart = [](TSchedulerFixture& f) { f.Scheduler->StartRandom(etActivePause); };
+    const TStep fixedTimeAt1215 = [](TSchedulerFixture& f) {
+        f.SetTime(12, 15);
+        f.Scheduler->TimerFixedAndPossibleTimer();
+    };
+    const TStep countdownAtZero = [](TSchedulerFixture& f) {
+        f.Scheduler->SecondsToGo = 1;
+        f.Scheduler->TimerTimer();
+    };
+    const struct {
+        const char* Name;
+        TStartType Type;
+        TStep First; // shows the first exercise
+        TStep Second; // runs while it is on screen
+    } cases[] = {
+        { "menu, then menu", stTimer, menuStart, menuStart },
+        { "menu, then eye relaxing", stTimer, menuStart,
+            [](TSchedulerFixture& f) { f.Scheduler->StartRandom(etEyeRelaxing); } },
+        { "menu, then vitalizer", stTimer, menuStart,
+            [](TSchedulerFixture& f) { f.Scheduler->StartRandom(etVitalizer); } },
+        { "menu, then a selected one", stTimer, menuStart,
+            [](TSchedulerFixture& f) { f.Scheduler->StartSelected(etEyeRelaxing, f.EyeRelaxing.Items(0)); } },
+        { "fixed time, then the next fixed time", stFixedTimes, fixedTimeAt1215,
+            [](TSchedulerFixture& f) {
+                f.SetTime(14, 0);
+                f.Scheduler->TimerFixedAndPossibleTimer();
+            } },
+        { "fixed time, then the menu", stFixedTimes, fixedTimeAt1215, menuStart },
+        { "countdown, then the menu", stTimer, countdownAtZero, menuStart },
+        { "menu, then the countdown's tick at zero", stTimer,
+            [&](TSchedulerFixture& f) {
+                f.Scheduler->SecondsToGo = 0;
+                menuStart(f);
+            },
+            [](TSchedulerFixture& f) { f.Scheduler->TimerTimer(); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSchedulerFixture f;
+        f.Host.Type = c.Type;
+        f.Settings.StartFixedTimes().Add(DT::EncodeTime(12, 15));
+        f.Settings.StartFixedTimes().Add(DT::EncodeTime(14, 0));
+        f.Scheduler->StartTimerIfPossible();
+        f.Scheduler->StartTimerFixedAndPossible();
+        bool ran = false;
+        f.Host.DuringExercise = [&](const TGetExerciseEvent&) {
+            if (ran)
+                return;
+            ran = true;
+            EXPECT_TRUE(f.Scheduler->ExerciseShowing());
+            auto queues = [&f] {
+                return (QStringList { f.ActivePause.Order().join(','), f.EyeRelaxing.Order().join(','),
+                            f.Vitalizer.Order().join(',') })
+                    .join(QLatin1Char('|'))
+                    .toStdString();
+            };
+            const std::string before = queues();
+            const int seconds = f.Scheduler->SecondsToGo, count = f.Scheduler->ActivePauseCount;
+            const int holds = f.Scheduler->HoldCount(), changed = f.Host.SettingsChanged;
+            const size_t offers = f.Host.Offers.size();
+            const bool ticking = f.Scheduler->Timer()->isActive();
+            c.Second(f);
+            EXPECT_EQ(f.Host.Shown.size(), 1);
+            EXPECT_EQ(f.Host.Offers.size(), offers) << "no prompter";
+            EXPECT_EQ(queues(), before) << "nothing taken from the queues";
+            EXPECT_EQ(f.Scheduler->SecondsToGo, seconds);
+            EXPECT_EQ(f.Scheduler->ActivePauseCount, count);
+            EXPECT_EQ(f.Scheduler->HoldCount(), holds);
+            EXPECT_EQ(f.Scheduler->Timer()->isActive(), ticking);
+            EXPECT_EQ(f.Host.SettingsChanged, changed);
+            EXPECT_TRUE(f.Boxes.Shown.empty());
+        };
+        c.First(f);
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(f.Scheduler->ExerciseShowing());
+        EXPECT_EQ(f.Scheduler->HoldCount(), 0);
+        // Afterwards starts work again.
+        f.Host.DuringExercise = nullptr;
+        f.Scheduler->StartRandom(etEyeRelaxing);
+        EXPECT_EQ(f.Host.Shown.size(), 2);
+    }
 }
 
 TEST_F(SchedulerTest, AManualStartDuringTheOfferDoesNotRestartTheTick)

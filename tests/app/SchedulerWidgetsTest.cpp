@@ -118,6 +118,7 @@ TEST_F(SchedulerWidgetsTest, ValuesComeFromTheControlsAtTheMomentOfUse)
     EXPECT_EQ(Scheduler->SecondsToGo, 45 * 60);
     Scheduler->StartTimerIfPossible();
     IdleLimit.setValue(1);
+    F.Clock.AdvanceSeconds(61);
     F.Idle.Idle = 61000;
     Scheduler->TimerTimer();
     EXPECT_EQ(Label.text(), "inaktiv");

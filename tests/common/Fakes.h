@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <cmath>
 #include <deque>
 
 // Records every message box and answers from a queue (then as if closed).
@@ -54,19 +55,32 @@ public:
     }
     ~TFakeClock() override { SetClock(nullptr); }
     TDateTime Now() const override { return FNow; }
-    void Set(TDateTime now) { FNow = now; }
-    void Set(const QDateTime& now) { FNow = DT::FromQDateTime(now); }
-    void AdvanceSeconds(double s) { FNow += s * DT::OneSecond; }
+    // Follows the time of day forwards; setting the clock back leaves it.
+    qint64 MonotonicMs() const override { return FMonotonicMs; }
+    void Set(TDateTime now)
+    {
+        if (now > FNow)
+            FMonotonicMs += qint64(std::llround((now - FNow) / DT::OneMillisecond));
+        FNow = now;
+    }
+    void Set(const QDateTime& now) { Set(DT::FromQDateTime(now)); }
+    void AdvanceSeconds(double s) { Set(FNow + s * DT::OneSecond); }
 
 private:
     TDateTime FNow;
+    qint64 FMonotonicMs = 0;
 };
 
 class TFakeIdleTime final : public IIdleTime {
 public:
     TFakeIdleTime() { SetIdleTime(this); }
     ~TFakeIdleTime() override { SetIdleTime(nullptr); }
-    qint64 IdleMSecs() override { return Idle; }
+    qint64 IdleMSecs() override
+    {
+        ++Reads;
+        return Idle;
+    }
     QString Name() const override { return QStringLiteral("fake"); }
     qint64 Idle = 0;
+    int Reads = 0; // how often the idle time was asked for
 };

@@ -452,6 +452,9 @@ void TMainDlg::CreateScheduler()
 void TMainDlg::ExecuteExercise(
     TExercise& Exercise, TExerciseList& SoundSource, const TGetExerciseEvent& OnGetNextExercise)
 {
+    // An exercise on screen stays there, and the window stays disabled for it.
+    if (FPlayer->IsExecuting())
+        return;
     QPointer<TMainDlg> self(this);
     setEnabled(false);
     FPlayer->Execute(Exercise, *FSettings, &SoundSource, OnGetNextExercise);

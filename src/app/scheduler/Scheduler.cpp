@@ -35,6 +35,8 @@ const QString CaptionEyeRelaxing = QStringLiteral("Augenrelaxing");
 constexpr int OneSecondMs = 1000;
 constexpr int FiveMinutesMs = 300000;
 constexpr int DefaultWaitMinutes = 5;
+// Room for the idle sources' own clocks, which may run a little behind.
+constexpr qint64 IdleReadMarginMs = 1000;
 
 bool AnyActive(const TExerciseList& List)
 {
@@ -128,6 +130,7 @@ void TScheduler::StartTimer(bool Start)
     if (Start) {
         if (!IsRunning && HasExercises() && FHost.StartType() == stTimer) {
             IsRunning = true;
+            FIdleReadMs = -1;
             FState = csRunning;
             FHost.ShowCountdownDisplay(TCountdownDisplay::Of(csRunning, TimeToGoStr));
             if (!FIdleNoticeShown && !IdleTime().Measures()) {
@@ -186,9 +189,28 @@ bool TScheduler::HasTimedEyeRelaxings() const { return AnyActive(FLists.EyeRelax
 // ---------------------------------------------------------------------------
 // The timers
 
+bool TScheduler::UserWorking()
+{
+    // A second counts while the whole seconds since the last input are at
+    // most the limit, that is while the idle time is below (limit + 1) s.
+    // The idle time grows by at most the time that has passed since it was
+    // read (any input sets it back to zero): while that bound stays below
+    // the limit, the second counts for sure and the idle time need not be
+    // asked for. So a user at work is asked about once per idle limit, one
+    // who is away or near the limit every second, and every second counts
+    // exactly as if it had been asked.
+    const qint64 limitMs = (qint64(FHost.IdleTimeLimit()) * 60 + 1) * 1000;
+    const qint64 now = Clock().MonotonicMs(); // before asking: the answer is at least this fresh
+    if (FIdleReadMs >= 0 && now >= FIdleReadAt && FIdleReadMs + (now - FIdleReadAt) + IdleReadMarginMs < limitMs)
+        return true;
+    FIdleReadAt = now;
+    FIdleReadMs = std::max<qint64>(IdleTime().IdleMSecs(), 0);
+    return FIdleReadMs < limitMs;
+}
+
 void TScheduler::Tick()
 {
-    if (SecondsIdle() <= qint64(FHost.IdleTimeLimit()) * 60) {
+    if (UserWorking()) {
         --SecondsToGo;
         TimeToGoStr = FormatCountdown(SecondsToGo);
     } else {
@@ -199,9 +221,10 @@ void TScheduler::Tick()
 
 void TScheduler::TimerTimer()
 {
-    // While a scheduled offer is on screen the tick waits for it (the pause
-    // action may have started the countdown again meanwhile).
-    if (!IsRunning || FOfferOpen)
+    // While a scheduled offer or any exercise is on screen the tick waits
+    // for it (the pause action may have started the countdown again
+    // meanwhile).
+    if (!IsRunning || FOfferOpen || FExerciseShowing)
         return;
     Tick();
     if (SecondsToGo > 0)
@@ -277,6 +300,9 @@ void TScheduler::CancelPostponed()
 
 bool TScheduler::PlayNextExercise()
 {
+    // The exercise on screen serves the offer.
+    if (FExerciseShowing)
+        return false;
     const bool wasOpen = FOfferOpen;
     FOfferOpen = true;
     TFinally done([this, wasOpen] { FOfferOpen = wasOpen; });
@@ -333,6 +359,8 @@ void TScheduler::ShowExercise(TExercise& Exercise)
 {
     TExerciseList& soundSource = Exercise.ExerciseType() == etVitalizer ? FLists.VitalizerSound : FLists.ExerciseSound;
     FHost.ProcessMessages();
+    FExerciseShowing = true;
+    TFinally done([this] { FExerciseShowing = false; });
     FHost.ExecuteExercise(
         Exercise, soundSource, [this](QObject* Sender, TExerciseType ExerciseType, TExercise*& AExercise) {
             EvGetNextExercise(Sender, ExerciseType, AExercise);
@@ -374,7 +402,8 @@ bool TScheduler::ManualStartAllowed() const
 
 void TScheduler::PlaySelected(TExercise* Selected, bool IsVitalizer)
 {
-    if (!Selected || !ManualStartAllowed())
+    // One exercise at a time: a start while one is on screen changes nothing.
+    if (FExerciseShowing || !Selected || !ManualStartAllowed())
         return;
     PauseTimersInternBegin();
     TFinally release([this] { PauseTimersInternEnd(); });
@@ -410,7 +439,7 @@ TExerciseList* TScheduler::ListOfKind(TExerciseType Kind) const
 void TScheduler::StartRandom(TExerciseType Kind)
 {
     TExerciseList* list = ListOfKind(Kind);
-    if (!list)
+    if (!list || FExerciseShowing)
         return;
     if (Kind != etVitalizer && !FSettings.AllowExercisesStartManually())
         return;

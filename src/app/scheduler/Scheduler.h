@@ -122,6 +122,8 @@ public:
     TDateTime PostponedUntil() const { return FPostponedUntil; }
     // Holds in force.
     int HoldCount() const { return FHoldCount; }
+    // An exercise is on screen (the player has not closed yet).
+    bool ExerciseShowing() const { return FExerciseShowing; }
 
     // Starts or stops the countdown and shows the state.
     void StartTimer(bool Start);
@@ -184,6 +186,9 @@ public:
 
 private:
     void Tick();
+    // Whether the user counts as working this second (idle time within the
+    // limit). The idle time is read only when the answer could be no.
+    bool UserWorking();
     void ShowStoppedState();
     void ArmPostponed(int WaitMinutes);
     void CancelPostponed();
@@ -201,5 +206,9 @@ private:
     bool FPostponedWasRunning = false;
     TDateTime FPostponedUntil = 0;
     bool FOfferOpen = false; // a scheduled prompter or exercise is on screen
+    bool FExerciseShowing = false; // the player shows an exercise
+    // The last reading of the idle time: its value and when it was taken.
+    qint64 FIdleReadMs = -1; // -1: read at the next tick
+    qint64 FIdleReadAt = 0; // Clock().MonotonicMs() just before
     bool FIdleNoticeShown = false;
 };

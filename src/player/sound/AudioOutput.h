@@ -32,8 +32,9 @@ public:
 
 using TAudioOutputFactory = std::function<std::unique_ptr<IAudioOutput>()>;
 
-// The back end the program uses: SDL2, or the null output when the
-// environment variable MOVENDO_NO_SOUND is set to 1.
+// The back end the program uses: SDL2 from the sound module (SoundBackEnd.h),
+// or the null output when there is none or the environment variable
+// MOVENDO_NO_SOUND is set to 1.
 std::unique_ptr<IAudioOutput> CreateAudioOutput();
 std::unique_ptr<IAudioOutput> CreateSdlAudioOutput();
 std::unique_ptr<IAudioOutput> CreateNullAudioOutput();

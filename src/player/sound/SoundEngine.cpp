@@ -1,4 +1,5 @@
 #include "SoundEngine.h"
+#include "SoundBackEnd.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -102,7 +103,7 @@ std::unique_ptr<ISoundDecoder> TSoundEngine::OpenFile(const QString& Path)
         return nullptr;
     }
     TDecoderError err = TDecoderError::deNone;
-    auto d = OpenSoundDecoder(Path, err);
+    auto d = OpenSoundFile(Path, err);
     switch (err) {
     case TDecoderError::deNone:
         FLastError = secOk;

@@ -119,10 +119,3 @@ private:
 } // namespace
 
 std::unique_ptr<IAudioOutput> CreateSdlAudioOutput() { return std::make_unique<TSdlAudioOutput>(); }
-
-std::unique_ptr<IAudioOutput> CreateAudioOutput()
-{
-    if (qEnvironmentVariable("MOVENDO_NO_SOUND") == QLatin1String("1"))
-        return CreateNullAudioOutput();
-    return CreateSdlAudioOutput();
-}
