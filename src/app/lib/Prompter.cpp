@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -45,45 +46,6 @@ QPixmap BannerPicture()
     p.drawText(QRect(116, 0, 180, 33), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Movendo"));
     return pm;
 }
-
-// Swallows the user's input to every window of the program but the
-// prompter and popup menus while it lives.
-class TInputBlocker final : public QObject {
-public:
-    explicit TInputBlocker(QWidget* Open)
-        : FOpen(Open)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~TInputBlocker() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        switch (Event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride:
-        case QEvent::Close:
-            break;
-        default:
-            return false;
-        }
-        auto* widget = qobject_cast<QWidget*>(Watched);
-        if (!widget)
-            return false;
-        const QWidget* window = widget->window();
-        return window != FOpen && window->windowType() != Qt::Popup;
-    }
-
-private:
-    QWidget* FOpen;
-};
 
 TPrompterDlg* gCurrent = nullptr;
 
@@ -195,12 +157,19 @@ int TPrompterDlg::exec()
     setResult(Rejected);
     TPrompterDlg* outer = gCurrent;
     gCurrent = this;
-    const TInputBlocker blocker(this);
+    // Only the window the prompter answers for waits; the notification
+    // icon, its menu and message boxes stay usable.
+    QPointer<QWidget> modalFor = FModalFor;
+    const bool wasEnabled = modalFor && modalFor->isEnabled();
+    if (wasEnabled)
+        modalFor->setEnabled(false);
     QEventLoop loop;
     connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
     show();
     if (isVisible())
         loop.exec(QEventLoop::DialogExec);
+    if (wasEnabled && modalFor)
+        modalFor->setEnabled(true);
     gCurrent = outer;
     return result();
 }

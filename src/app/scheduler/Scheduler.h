@@ -145,7 +145,7 @@ public:
     bool HasExercises() const { return HasTimedActivePauses() || HasTimedEyeRelaxings(); }
 
     // The scheduler's choice: prompter, then the exercise. True when one
-    // was shown.
+    // was shown. While the prompter asks, a further due offer joins it.
     bool PlayNextExercise();
     // The next exercise of the list without the prompter.
     bool PlayNextExercise(TExerciseList& ExerciseList);
@@ -201,5 +201,6 @@ private:
     bool FPostponedWasRunning = false;
     TDateTime FPostponedUntil = 0;
     bool FOfferOpen = false; // a scheduled prompter or exercise is on screen
+    bool FPrompterOpen = false; // the prompter asks
     bool FIdleNoticeShown = false;
 };
