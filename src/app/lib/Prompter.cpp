@@ -155,22 +155,28 @@ int TPrompterDlg::exec()
 {
     setWindowModality(Qt::NonModal);
     setResult(Rejected);
-    TPrompterDlg* outer = gCurrent;
-    gCurrent = this;
     // Only the window the prompter answers for waits; the notification
-    // icon, its menu and message boxes stay usable.
-    QPointer<QWidget> modalFor = FModalFor;
-    const bool wasEnabled = modalFor && modalFor->isEnabled();
-    if (wasEnabled)
-        modalFor->setEnabled(false);
+    // icon, its menu and message boxes stay usable. Both are undone also
+    // when an exception passes.
+    struct TShowing {
+        TPrompterDlg* Outer;
+        QPointer<QWidget> ModalFor;
+        bool WasEnabled;
+        ~TShowing()
+        {
+            if (WasEnabled && ModalFor)
+                ModalFor->setEnabled(true);
+            gCurrent = Outer;
+        }
+    } showing { gCurrent, FModalFor, FModalFor && FModalFor->isEnabled() };
+    gCurrent = this;
+    if (showing.WasEnabled)
+        showing.ModalFor->setEnabled(false);
     QEventLoop loop;
     connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
     show();
     if (isVisible())
         loop.exec(QEventLoop::DialogExec);
-    if (wasEnabled && modalFor)
-        modalFor->setEnabled(true);
-    gCurrent = outer;
     return result();
 }
 
