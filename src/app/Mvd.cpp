@@ -47,6 +47,7 @@ int main(int argc, char* argv[])
         std::unique_ptr<TMainDlg> mainDlg;
         try {
             mainDlg = std::make_unique<TMainDlg>();
+            boxes.SetOwner(mainDlg.get());
             mainDlg->SetTitle();
             mainDlg->ShowTaskIcon();
             mainDlg->StartTimerIfPossible();

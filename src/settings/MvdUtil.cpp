@@ -16,6 +16,15 @@ namespace {
 // a few additions still counts as the exact time it stands for.
 qint64 ToMSecs(TDateTime Time) { return std::llround(Time * 86400000.0); }
 
+constexpr qint64 MSecsPerDay = 86400000;
+
+// A time of day in milliseconds, 0 to one day (exclusive).
+qint64 DayMSecs(TDateTime Time)
+{
+    const qint64 ms = ToMSecs(Time) % MSecsPerDay;
+    return ms < 0 ? ms + MSecsPerDay : ms;
+}
+
 // A whole number as the runtime reads one: blanks before it, an optional
 // sign, then nothing but digits.
 bool ParseInt(const QString& s, int& Value)
@@ -152,14 +161,26 @@ void TMvdTimeList::SortByTime()
         [](const std::unique_ptr<TMvdTime>& a, const std::unique_ptr<TMvdTime>& b) { return a->Time() < b->Time(); });
 }
 
+bool TimeOfDayInWindow(TDateTime Now, TDateTime From, TDateTime To)
+{
+    const qint64 now = DayMSecs(Now);
+    const qint64 from = DayMSecs(From);
+    const qint64 length = ToMSecs(To) - ToMSecs(From);
+    if (length >= MSecsPerDay)
+        return true;
+    const qint64 to = DayMSecs(To);
+    if (from <= to && length >= 0)
+        return from <= now && now <= to;
+    // Over midnight: from the start to midnight and from midnight to the end.
+    return from <= now || now <= to;
+}
+
 bool TMvdTimeList::MustPlayExerciseNow(TDateTime TimerIntervall)
 {
-    const qint64 now = ToMSecs(Clock().Time());
+    const TDateTime now = Clock().Time();
     bool result = false;
     for (auto& item : FItems) {
-        const qint64 from = ToMSecs(item->Time());
-        const qint64 to = ToMSecs(item->Time() + TimerIntervall + FDelta);
-        const bool due = from <= now && now <= to;
+        const bool due = TimeOfDayInWindow(now, item->Time(), item->Time() + TimerIntervall + FDelta);
         if (due) {
             if (!item->Executed()) {
                 item->SetExecuted(true);

@@ -15,6 +15,12 @@
 inline const QString MvdTimeFormat = QStringLiteral("HH:NN");
 inline const QString MvdTimeSep = QStringLiteral(",");
 
+// Whether the time of day Now lies in the daily window from From to To,
+// both ends included. A window whose end lies beyond midnight (a start after
+// its end, or an end past 24:00) goes on after midnight. The fixed times and
+// the allowed time window use this one rule.
+bool TimeOfDayInWindow(TDateTime Now, TDateTime From, TDateTime To);
+
 // Objects that copy their contents from another object of their kind.
 // Copying from any other kind (or from nothing) raises EConvertError with
 // "<source> kann nicht zu <target> zugewiesen werden".

@@ -22,8 +22,6 @@ constexpr int kLowestMinInterval = 15;
 
 TDateTime EndOfDay() { return DT::EncodeTime(23, 59, 59); }
 
-qint64 ToMSecs(TDateTime Time) { return std::llround(Time * 86400000.0); }
-
 } // namespace
 
 void TSettings::Assign(const TPersistent* Source)
@@ -225,15 +223,10 @@ void TSettings::SaveToIni(TCustomIniFile& Ini) const
 bool TSettings::RunExercisesPossible(bool Silent) const
 {
     bool result = true;
-    if (FUseExercisesPossibleFromTo) {
-        const qint64 now = ToMSecs(Clock().Time());
-        const qint64 from = ToMSecs(FExercisesPossibleFrom);
-        const qint64 to = ToMSecs(FExercisesPossibleTo);
-        if (from <= to)
-            result = from <= now && now <= to;
-        else // a window over midnight, e.g. a night shift from 22:00 to 06:00
-            result = from <= now || now <= to;
-    }
+    // A window over midnight (a night shift from 22:00 to 06:00) goes on
+    // after midnight.
+    if (FUseExercisesPossibleFromTo)
+        result = TimeOfDayInWindow(Clock().Time(), FExercisesPossibleFrom, FExercisesPossibleTo);
 
     if (!result && !Silent) {
         QString text = QStringLiteral(

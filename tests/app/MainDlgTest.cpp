@@ -206,6 +206,41 @@ TEST_F(MainDlgTest, SessionManagerEndDoesNotBlockOnTheNotificationArea)
     EXPECT_TRUE(FBoxes.Shown.empty());
 }
 
+TEST_F(MainDlgTest, SessionCheckpointSavesButOnlyTheSessionsEndEndsIt)
+{
+    // Qt's own handling of a request to quit, which ends the test's event
+    // loops, is held back; the watcher's filter comes first.
+    struct TSwallowQuit : QObject {
+        bool eventFilter(QObject*, QEvent* Event) override { return Event->type() == QEvent::Quit; }
+    } swallow;
+    qApp->installEventFilter(&swallow);
+    TMainDlg& dlg = Create();
+    TSessionEndWatcher watcher;
+    QObject::connect(&watcher, &TSessionEndWatcher::SessionEnding, &dlg, &TMainDlg::SessionEndSignal);
+    dlg.udIdleTime->setValue(33);
+
+    // A checkpoint: the session manager asks to save, and nothing ends.
+    dlg.CommitDataRequest();
+    EXPECT_EQ(Stored(QStringLiteral("IdleTime")), QStringLiteral("33"));
+    EXPECT_TRUE(dlg.TaskIcon->isVisible()) << "the icon stays";
+    EXPECT_FALSE(dlg.close()) << "the close button minimises as before";
+    EXPECT_TRUE(dlg.isMinimized());
+    dlg.showNormal();
+    FBoxes.Answers = { mrNo };
+    dlg.acExit->trigger();
+    EXPECT_EQ(FBoxes.Shown.size(), 1u) << "the exit command still asks";
+    EXPECT_TRUE(dlg.isVisible());
+
+    // The end of the session: the session manager asks the program to quit.
+    dlg.udIdleTime->setValue(34);
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+    EXPECT_EQ(Stored(QStringLiteral("IdleTime")), QStringLiteral("34"));
+    EXPECT_FALSE(dlg.TaskIcon->isVisible());
+    EXPECT_TRUE(dlg.close()) << "the window closes without the exit question";
+    EXPECT_EQ(FBoxes.Shown.size(), 1u);
+}
+
 TEST_F(MainDlgTest, NotificationMenuInOrder)
 {
     TMainDlg& dlg = Create(false);

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -191,36 +192,44 @@ TEST(PrompterTest, Layout)
 
 namespace {
 
-TEST(PrompterTest, OtherWindowsOfTheProgramTakeNoInputWhileItIsOpen)
+TEST(PrompterTest, OnlyTheMainWindowWaitsForTheAnswer)
 {
     QWidget mainWindow;
-    auto* button = new QPushButton(QStringLiteral("Start"), &mainWindow);
+    auto* start = new QPushButton(QStringLiteral("Start"), &mainWindow);
     mainWindow.show();
-    int clicks = 0;
+    QWidget other; // e.g. the notification icon's window or a message box
+    auto* button = new QPushButton(QStringLiteral("OK"), &other);
+    other.show();
+    int starts = 0, clicks = 0;
+    QObject::connect(start, &QPushButton::clicked, [&] { ++starts; });
     QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
 
     TPrompterDlg dlg;
+    dlg.SetModalFor(&mainWindow);
     bool current = false;
     QTimer::singleShot(0, &dlg, [&] {
         current = TPrompterDlg::Current() == &dlg;
-        const QPointF at(5, 5);
-        QMouseEvent press(
-            QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(
-            QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(button, &press);
-        QApplication::sendEvent(button, &release);
-        dlg.Button1->click();
+        QTest::mouseClick(start, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(dlg.Button1, Qt::LeftButton);
     });
     EXPECT_EQ(dlg.exec(), QDialog::Accepted);
     EXPECT_TRUE(current);
-    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(starts, 0) << "the main window waits";
+    EXPECT_EQ(clicks, 1) << "other windows take input";
     EXPECT_EQ(dlg.windowModality(), Qt::NonModal) << "a modal window would be given the focus";
     EXPECT_EQ(TPrompterDlg::Current(), nullptr);
 
-    // Afterwards the window takes input again.
-    button->click();
-    EXPECT_EQ(clicks, 1);
+    // Afterwards the main window takes input again; one that was disabled
+    // before stays so.
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(starts, 1);
+    mainWindow.setEnabled(false);
+    TPrompterDlg again;
+    again.SetModalFor(&mainWindow);
+    QTimer::singleShot(0, &again, [&] { QTest::mouseClick(again.btnWait, Qt::LeftButton); });
+    EXPECT_EQ(again.exec(), QDialog::Rejected);
+    EXPECT_FALSE(mainWindow.isEnabled());
 }
 
 } // namespace

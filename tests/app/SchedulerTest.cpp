@@ -431,6 +431,64 @@ TEST_F(SchedulerTest, FixedTimeFiresOnceWithinItsToleranceAndAgainNextDay)
     EXPECT_EQ(Host.Shown.size(), 2);
 }
 
+TEST_F(SchedulerTest, FixedTimeDueWhileThePrompterAsksJoinsItsAnswer)
+{
+    Host.Type = stFixedTimes;
+    Settings.StartFixedTimes().Add(DT::EncodeTime(10, 0));
+    Settings.StartFixedTimes().Add(DT::EncodeTime(14, 0));
+    Start();
+    for (const bool accept : { false, true }) {
+        SCOPED_TRACE(accept ? "Jetzt" : "15 min");
+        const size_t offers = Host.Offers.size();
+        const size_t shown = Host.Shown.size();
+        SetTime(10, 2, accept ? 5 : 4);
+        Host.Answers = { { accept, 15 } };
+        int nested = 0;
+        Host.DuringPrompter = [&] {
+            ++nested;
+            SetTime(14, 2, accept ? 5 : 4); // the prompter was left open until the next time
+            S().TimerFixedAndPossibleTimer();
+        };
+        S().TimerFixedAndPossibleTimer();
+        Host.DuringPrompter = nullptr;
+        EXPECT_EQ(nested, 1) << "one prompter at a time";
+        EXPECT_EQ(Host.Offers.size(), offers + 1);
+        EXPECT_EQ(Host.Shown.size(), shown + (accept ? 1 : 0));
+        // The 14:00 time was served by that answer: its window brings no second offer.
+        SetTime(14, 5, accept ? 5 : 4);
+        S().TimerFixedAndPossibleTimer();
+        EXPECT_EQ(Host.Offers.size(), offers + 1);
+        if (!accept) {
+            // The postponement brings the offer back for both.
+            EXPECT_NEAR(S().PostponedUntil(), DT::FromQDateTime(QDateTime(QDate(2024, 3, 4), QTime(14, 17))),
+                DT::OneSecond);
+            SetTime(14, 17);
+            S().TimerPostponedTimer();
+            EXPECT_EQ(Host.Offers.size(), offers + 2);
+        }
+    }
+}
+
+TEST_F(SchedulerTest, FixedTimeLateInTheEveningFiresAfterMidnightInANightWindow)
+{
+    Host.Type = stFixedTimes;
+    Settings.StartFixedTimes().Add(DT::EncodeTime(23, 57));
+    Settings.SetUseExercisesPossibleFromTo(true);
+    Settings.SetExercisesPossibleFrom(DT::EncodeTime(22, 0));
+    Settings.SetExercisesPossibleTo(DT::EncodeTime(6, 0));
+    Start();
+    const struct {
+        int Day, Hour, Minute;
+        int Offers;
+    } checks[] = { { 4, 23, 55, 0 }, { 5, 0, 0, 1 }, { 5, 0, 5, 1 }, { 5, 23, 55, 1 }, { 6, 0, 0, 2 } };
+    for (const auto& c : checks) {
+        SCOPED_TRACE(QStringLiteral("%1. %2:%3").arg(c.Day).arg(c.Hour).arg(c.Minute).toStdString());
+        SetTime(c.Hour, c.Minute, c.Day);
+        S().TimerFixedAndPossibleTimer();
+        EXPECT_EQ(int(Host.Offers.size()), c.Offers);
+    }
+}
+
 TEST_F(SchedulerTest, PostponedFixedTimeOfferComesBackAfterTheWaitingTime)
 {
     Host.Type = stFixedTimes;

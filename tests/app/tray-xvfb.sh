@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The resident program end to end under Xvfb with the notification-area host
-# "trayer": the icon docks, a second start ends with 0 and leaves one
+# "trayer": the icon docks (also when the area comes after the program), a
+# second start ends with 0 and leaves one
 # program running, SIGTERM ends it with 0 without a question, the
 # preferences file is written and the running marker is gone.
 #   tray-xvfb.sh <movendo>
@@ -26,25 +27,46 @@ mkdir -p "$XDG_CONFIG_HOME/Arkwell/Movendo"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-trayer --expand true --widthtype request --height 24 >/dev/null 2>&1 &
-TRAYER=$!
-for _ in $(seq 50); do xwininfo -root -tree | grep -q '("panel" "trayer")' && break; sleep 0.1; done
+# Waits until the command succeeds; a loaded machine gets the whole limit.
+# The step's name says which wait gave up.
+wait_for() {
+  local step=$1 limit=$2; shift 2
+  local start=$SECONDS
+  until "$@"; do
+    if (( SECONDS - start >= limit )); then
+      echo "gave up after ${limit} s waiting for: $step"
+      return 1
+    fi
+    sleep 0.2
+  done
+  echo "after $(( SECONDS - start )) s: $step"
+}
+panel_up() { xwininfo -root -tree | grep -q '("panel" "trayer")'; }
+# The icon is a window of the program embedded in the panel of trayer.
+icon_docked() {
+  xwininfo -root -tree | awk '/\("panel" "trayer"\)/ {p=1; next} p && /"movendo"/ {f=1} /^     0x/ && !/"movendo"/ {p=0} END {exit !f}'
+}
+running_marker() { ls "$XDG_DATA_HOME/Arkwell/Movendo/" 2>/dev/null | grep -q '^running-'; }
+# Without a notification area the program puts its window in the taskbar.
+main_window_up() { xwininfo -root -tree | grep -q '"Movendo 4'; }
 
+# The program starts before the notification area, as on a desktop that is
+# still starting: its icon goes there once the area comes.
 "$MOVENDO" >"$WORK/first.log" 2>&1 &
 FIRST=$!
-docked=
-for _ in $(seq 100); do
-  # The icon is a window of the program embedded in the panel of trayer.
-  if xwininfo -root -tree | awk '/\("panel" "trayer"\)/ {p=1; next} p && /"movendo"/ {f=1} /^     0x/ && !/"movendo"/ {p=0} END {exit !f}'; then
-    docked=1; break
-  fi
-  sleep 0.1
-done
-[[ -n $docked ]] || { xwininfo -root -tree; cat "$WORK/first.log"; fail "the icon did not appear in the notification area"; }
+wait_for "the program's start" 90 running_marker || { cat "$WORK/first.log"; fail "the program did not start"; }
+wait_for "the program's window without a notification area" 90 main_window_up \
+  || { xwininfo -root -tree; cat "$WORK/first.log"; fail "the window did not appear without a notification area"; }
+
+trayer --expand true --widthtype request --height 24 >/dev/null 2>&1 &
+TRAYER=$!
+wait_for "the notification area of trayer" 90 panel_up || fail "the notification area did not appear"
+wait_for "the icon in the notification area" 90 icon_docked \
+  || { xwininfo -root -tree; cat "$WORK/first.log"; fail "the icon did not appear in the notification area"; }
 echo "icon docked"
 
 set +e
-timeout 20 "$MOVENDO" >"$WORK/second.log" 2>&1
+timeout 90 "$MOVENDO" >"$WORK/second.log" 2>&1
 rc=$?
 set -e
 [[ $rc -eq 0 ]] || fail "second start ended with $rc"
@@ -52,7 +74,7 @@ kill -0 "$FIRST" 2>/dev/null || fail "the first program is gone"
 [[ $(pgrep -c -x movendo -P $$ || true) -eq 1 ]] || fail "not exactly one program runs"
 echo "second start ended with 0"
 
-ls "$XDG_DATA_HOME/Arkwell/Movendo/" | grep -q '^running-' || fail "no running marker"
+running_marker || fail "no running marker"
 kill -TERM "$FIRST"
 set +e
 wait "$FIRST"

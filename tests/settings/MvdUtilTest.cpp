@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 TDateTime T(int h, int m, int s = 0) { return DT::EncodeTime(h, m, s); }
@@ -135,15 +138,31 @@ TEST(MvdTimeList, TimesInOneWindowFireTogetherOnce)
     EXPECT_FALSE(l.MustPlayExerciseNow(5 * DT::OneMinute));
 }
 
-TEST(MvdTimeList, WindowEndsAtMidnight)
+TEST(MvdTimeList, WindowGoesOnAfterMidnight)
 {
-    // The window of 23:57 would reach 00:03; the part after midnight does not count.
-    TFakeClock clock(At(0, 1, 0, 1));
-    TMvdTimeList l;
-    l.Add(T(23, 57));
-    EXPECT_FALSE(l.MustPlayExerciseNow(5 * DT::OneMinute));
-    clock.Set(At(23, 59, 59));
-    EXPECT_TRUE(l.MustPlayExerciseNow(5 * DT::OneMinute));
+    // Checks every five minutes; a time late in the evening still fires at
+    // the first check after it, also when that check falls after midnight.
+    const struct {
+        int H, M;
+        std::vector<std::pair<TDateTime, bool>> Checks; // the check's time, fires
+    } cases[] = {
+        { 23, 57, { { At(23, 55), false }, { At(0, 0, 0, 1), true }, { At(0, 5, 0, 1), false } } },
+        { 23, 57, { { At(23, 55), false }, { At(0, 3, 0, 1), true } } }, // the window's last moment
+        { 23, 57, { { At(23, 55), false }, { At(0, 3, 1, 1), false } } }, // just after it
+        { 23, 55, { { At(23, 58), true }, { At(0, 0, 0, 1), false }, { At(0, 3, 0, 1), false } } }, // once only
+        { 23, 50, { { At(23, 50), true }, { At(23, 55), false }, { At(0, 0, 0, 1), false } } },
+        { 0, 0, { { At(23, 58), false }, { At(0, 0, 0, 1), true } } }, // midnight's window starts at midnight
+    };
+    for (const auto& c : cases) {
+        TFakeClock clock;
+        TMvdTimeList l;
+        l.Add(T(c.H, c.M));
+        for (const auto& [now, fires] : c.Checks) {
+            clock.Set(now);
+            EXPECT_EQ(l.MustPlayExerciseNow(5 * DT::OneMinute), fires)
+                << c.H << ":" << c.M << " at " << DT::ToQDateTime(now).toString().toStdString();
+        }
+    }
 }
 
 TEST(MvdTimeList, AssignCopiesTimesAndExecutedAndRefusesOtherObjects)

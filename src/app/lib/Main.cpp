@@ -439,6 +439,7 @@ void TMainDlg::CreateScheduler()
     controls.PauseImage = PauseIcon();
     controls.PlayImage = PlayIcon();
     FSchedulerHost = std::make_unique<TSchedulerWidgetHost>(controls, std::move(callbacks));
+    FSchedulerHost->SetPrompterOwner(this);
     FSchedulerHost->SetExerciseRunner(
         [this](TExercise& Exercise, TExerciseList& SoundSource, const TGetExerciseEvent& OnGetNextExercise) {
             ExecuteExercise(Exercise, SoundSource, OnGetNextExercise);
@@ -659,6 +660,10 @@ void TMainDlg::FormShow()
 void TMainDlg::changeEvent(QEvent* Event)
 {
     QWidget::changeEvent(Event);
+    // While a prompter or an exercise disables the window, the notification
+    // icon's menu (a window of its own) stays usable.
+    if (Event->type() == QEvent::EnabledChange && !isEnabled() && popTray)
+        popTray->setEnabled(true);
     if (Event->type() != QEvent::WindowStateChange)
         return;
     const auto* e = static_cast<QWindowStateChangeEvent*>(Event);
@@ -786,13 +791,22 @@ void TMainDlg::WMEndSession() { SaveSettings(); }
 void TMainDlg::CommitDataRequest(QSessionManager& Manager)
 {
     Q_UNUSED(Manager); // never cancels: Movendo does not hold up a logout
-    WMQueryEndSession();
+    CommitDataRequest();
+}
+
+void TMainDlg::CommitDataRequest()
+{
+    // Asked at every checkpoint as at the end of the session: the
+    // preferences are written and everything else stays as it is. The end
+    // itself comes as SIGTERM or as the request to quit (SessionEndSignal).
     WMEndSession();
 }
 
 void TMainDlg::SessionEndSignal(int Signal)
 {
     Q_UNUSED(Signal);
+    if (FTerminating)
+        return; // the program's own end, already decided
     WMQueryEndSession();
     WMEndSession();
     // Open dialogs (a question, the prompter) end as if cancelled.

@@ -131,10 +131,13 @@ public:
     // notification icon goes), then the preferences are written.
     bool WMQueryEndSession();
     void WMEndSession();
-    // The session manager asks to save: both of the above, no question.
+    // The session manager asks to save (at a checkpoint as at the end of
+    // the session): the preferences are written, nothing else changes.
     void CommitDataRequest(QSessionManager& Manager);
-    // SIGTERM or SIGHUP: the session ends without the session manager; also
-    // closes open dialogs and ends the event loop.
+    void CommitDataRequest();
+    // SIGTERM, SIGHUP or the session manager's request to quit: the session
+    // ends (both of the above, no question); also closes open dialogs and
+    // ends the event loop.
     void SessionEndSignal(int Signal);
 
     // The window from and to the notification area.

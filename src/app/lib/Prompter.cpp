@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -45,45 +46,6 @@ QPixmap BannerPicture()
     p.drawText(QRect(116, 0, 180, 33), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Movendo"));
     return pm;
 }
-
-// Swallows the user's input to every window of the program but the
-// prompter and popup menus while it lives.
-class TInputBlocker final : public QObject {
-public:
-    explicit TInputBlocker(QWidget* Open)
-        : FOpen(Open)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~TInputBlocker() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        switch (Event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride:
-        case QEvent::Close:
-            break;
-        default:
-            return false;
-        }
-        auto* widget = qobject_cast<QWidget*>(Watched);
-        if (!widget)
-            return false;
-        const QWidget* window = widget->window();
-        return window != FOpen && window->windowType() != Qt::Popup;
-    }
-
-private:
-    QWidget* FOpen;
-};
 
 TPrompterDlg* gCurrent = nullptr;
 
@@ -193,15 +155,28 @@ int TPrompterDlg::exec()
 {
     setWindowModality(Qt::NonModal);
     setResult(Rejected);
-    TPrompterDlg* outer = gCurrent;
+    // Only the window the prompter answers for waits; the notification
+    // icon, its menu and message boxes stay usable. Both are undone also
+    // when an exception passes.
+    struct TShowing {
+        TPrompterDlg* Outer;
+        QPointer<QWidget> ModalFor;
+        bool WasEnabled;
+        ~TShowing()
+        {
+            if (WasEnabled && ModalFor)
+                ModalFor->setEnabled(true);
+            gCurrent = Outer;
+        }
+    } showing { gCurrent, FModalFor, FModalFor && FModalFor->isEnabled() };
     gCurrent = this;
-    const TInputBlocker blocker(this);
+    if (showing.WasEnabled)
+        showing.ModalFor->setEnabled(false);
     QEventLoop loop;
     connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
     show();
     if (isVisible())
         loop.exec(QEventLoop::DialogExec);
-    gCurrent = outer;
     return result();
 }
 

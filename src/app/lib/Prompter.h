@@ -28,10 +28,13 @@ public:
 
     // Shows the prompter until the user answers; the result is Accepted for
     // "Jetzt", Rejected for a waiting time or any other way of closing it.
-    // While it is open the program's other windows take no input (timers
-    // and popup menus such as the notification icon's go on), yet the
-    // window system never sees a modal window: it would give it the focus.
+    // While it is open the window set with SetModalFor is disabled; every
+    // other window (the notification icon and its menu, message boxes)
+    // takes input as usual, and timers go on. The window system never sees
+    // a modal window: it would give it the focus.
     int exec() override;
+    // The window that waits for the answer (the main window).
+    void SetModalFor(QWidget* Window) { FModalFor = Window; }
     // The prompter being shown by exec(), if any.
     static TPrompterDlg* Current();
 
@@ -69,6 +72,7 @@ private:
     QPushButton* WaitButton(const QString& Caption, int Left, const char* Name);
 
     int FWaitMinutes = 5;
+    QWidget* FModalFor = nullptr;
 };
 
 // The kind's name as the prompter shows it.

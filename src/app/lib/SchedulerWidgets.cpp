@@ -143,6 +143,7 @@ bool TSchedulerWidgetHost::ExecutePrompter(bool ActivePause, int& WaitMinutes)
     if (FCallbacks.PrompterShowing)
         FCallbacks.PrompterShowing();
     TPrompterDlg dlg(ActivePause);
+    dlg.SetModalFor(FPrompterOwner);
     const bool accepted = dlg.exec() == QDialog::Accepted;
     WaitMinutes = dlg.WaitMinutes();
     if (FCallbacks.PrompterClosed)

@@ -89,6 +89,8 @@ public:
     // plain window shows the exercise.
     using TExerciseRunner = std::function<void(TExercise&, TExerciseList&, const TGetExerciseEvent&)>;
     void SetExerciseRunner(TExerciseRunner Runner) { FRunner = std::move(Runner); }
+    // The window the prompter is modal for (disabled while it asks).
+    void SetPrompterOwner(QWidget* Window) { FPrompterOwner = Window; }
 
 private:
     void ApplyDisplay();
@@ -97,5 +99,6 @@ private:
     TCountdownDisplay FDisplay = TCountdownDisplay::Of(csInitial);
     TSchedulerCallbacks FCallbacks;
     TExerciseRunner FRunner;
+    QPointer<QWidget> FPrompterOwner;
     std::unique_ptr<IIdleTime> FIdleTime;
 };

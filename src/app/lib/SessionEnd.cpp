@@ -1,5 +1,7 @@
 #include "SessionEnd.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QSocketNotifier>
 
 #ifdef Q_OS_UNIX
@@ -30,6 +32,8 @@ extern "C" void SessionSignalHandler(int Sig)
 TSessionEndWatcher::TSessionEndWatcher(QObject* Parent)
     : QObject(Parent)
 {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
 #ifdef Q_OS_UNIX
     if (GPipe[0] >= 0)
         return; // another watcher is active
@@ -64,6 +68,14 @@ TSessionEndWatcher::~TSessionEndWatcher()
     ::close(GPipe[1]);
     GPipe[0] = GPipe[1] = -1;
 #endif
+}
+
+bool TSessionEndWatcher::eventFilter(QObject* Watched, QEvent* Event)
+{
+    // The quit goes on as Qt does it; the program ends its session first.
+    if (Event->type() == QEvent::Quit && Watched == QCoreApplication::instance())
+        emit SessionEnding(0);
+    return false;
 }
 
 void TSessionEndWatcher::ReadPipe()

@@ -4,6 +4,11 @@
 // handler only writes the signal's number into a pipe; the watcher reads it
 // on the user-interface thread and reports the end of the session there,
 // where the preferences can be written safely.
+//
+// A session manager that speaks to the program through Qt asks it to save
+// its data at every checkpoint and at the end of the session alike; only
+// when the session really ends does it ask the program to quit. The watcher
+// reports that request (a quit the program did not ask for itself) too.
 
 #include <QObject>
 
@@ -20,7 +25,12 @@ public:
     bool IsActive() const { return FNotifier != nullptr; }
 
 signals:
+    // Signal: the signal's number, or 0 when the application is asked to
+    // quit from outside (the session manager ends the session).
     void SessionEnding(int Signal);
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void ReadPipe();

@@ -300,8 +300,10 @@ void TScheduler::CancelPostponed()
 
 bool TScheduler::PlayNextExercise()
 {
-    // The exercise on screen serves the offer.
-    if (FExerciseShowing)
+    // The exercise on screen serves the offer. Never two prompters: an offer
+    // that falls due while the prompter asks joins it, and its answer serves
+    // both (a postponement brings both back).
+    if (FExerciseShowing || FPrompterOpen)
         return false;
     const bool wasOpen = FOfferOpen;
     FOfferOpen = true;
@@ -345,7 +347,12 @@ bool TScheduler::ShowPrompter(bool ActivePause)
 {
     FHost.PlayPrompterSound(FHost.PrompterSoundIndex() + 1);
     int waitMinutes = DefaultWaitMinutes;
-    const bool accepted = FHost.ExecutePrompter(ActivePause, waitMinutes);
+    FPrompterOpen = true;
+    bool accepted = false;
+    {
+        TFinally closed([this] { FPrompterOpen = false; });
+        accepted = FHost.ExecutePrompter(ActivePause, waitMinutes);
+    }
     if (!accepted) {
         SecondsToGo = waitMinutes * 60;
         // Without the countdown the offer comes back by the wake-up timer.

@@ -147,7 +147,7 @@ public:
     bool HasExercises() const { return HasTimedActivePauses() || HasTimedEyeRelaxings(); }
 
     // The scheduler's choice: prompter, then the exercise. True when one
-    // was shown.
+    // was shown. While the prompter asks, a further due offer joins it.
     bool PlayNextExercise();
     // The next exercise of the list without the prompter.
     bool PlayNextExercise(TExerciseList& ExerciseList);
@@ -210,5 +210,6 @@ private:
     // The last reading of the idle time: its value and when it was taken.
     qint64 FIdleReadMs = -1; // -1: read at the next tick
     qint64 FIdleReadAt = 0; // Clock().MonotonicMs() just before
+    bool FPrompterOpen = false; // the prompter asks
     bool FIdleNoticeShown = false;
 };

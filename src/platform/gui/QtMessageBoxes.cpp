@@ -1,8 +1,10 @@
 #include "QtMessageBoxes.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -39,6 +41,43 @@ QString DefaultCaption(TMsgDlgType Type)
     }
 }
 
+// A box that opens at the same place every time: centred on the window it
+// belongs to while that is on screen, otherwise on the screen. (Qt places a
+// box before its final size is known, and a window manager's frame is
+// unknown the first time: the box's own area is placed.)
+class TCentredBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* Event) override
+    {
+        QMessageBox::showEvent(Event); // the size is final here
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        QRect area;
+        if (owner && owner->isVisible() && !owner->isMinimized())
+            area = owner->geometry();
+        else if (const QScreen* s = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen())
+            area = s->availableGeometry();
+        if (area.isValid())
+            setGeometry(QRect(area.center() - rect().center(), size()));
+    }
+};
+
+// Some fonts draw accents over capitals (the dots of "Ü") above the line's
+// ascent, where a label cuts them off at its top edge; the label of the
+// text gets that much room above its first line.
+void RoomForAccents(QMessageBox& Box, const QString& Text)
+{
+    auto* label = Box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    const QFontMetrics fm(label->font());
+    const int over = -fm.boundingRect(Text.section(QLatin1Char('\n'), 0, 0)).top() - fm.ascent();
+    if (over > 0)
+        label->setContentsMargins(0, over, 0, 0);
+}
+
 QMessageBox::Icon IconOf(TMsgDlgType Type)
 {
     switch (Type) {
@@ -63,9 +102,15 @@ int TQtMessageBoxes::MessageDlg(
     // Windows' boxes show CR LF breaks; Qt wants plain LF.
     QString text = Text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(IconOf(Type), Caption.isEmpty() ? DefaultCaption(Type) : Caption, text, QMessageBox::NoButton,
-        QApplication::activeWindow());
+    // A hidden owner is left out: a box must not wait for a window that is
+    // not on screen.
+    QWidget* parent = QApplication::activeWindow();
+    if (!parent && FOwner && FOwner->isVisible() && !FOwner->isMinimized())
+        parent = FOwner;
+    TCentredBox box(
+        IconOf(Type), Caption.isEmpty() ? DefaultCaption(Type) : Caption, text, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
+    RoomForAccents(box, text);
     QPushButton* first = nullptr;
     QPushButton* def = nullptr;
     QPushButton* escape = nullptr;
