@@ -18,8 +18,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus-daemon
   # the notification-area host and window lister of the start-up test and bench/tray-rest.sh
   trayer x11-utils
-  # the player tests on a virtual display: clicks and keys, screenshots
-  xdotool imagemagick
+  # the player tests on a virtual display: clicks and keys, screenshots, and a
+  # small window manager (the player takes the keyboard under a real one)
+  xdotool imagemagick openbox
 )
 DATA_TOOLS=(python3 fonts-dejavu-core espeak-ng sox libsox-fmt-mp3 lame imagemagick librsvg2-bin)
 

@@ -8,6 +8,7 @@
 // Standard input and output are the line to the resident program.
 
 #include "Exercises.h"
+#include "ExercisesLayout.h"
 #include "LXSoundPlayer.h"
 #include "LXUtil.h"
 #include "MessageBoxes.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
@@ -42,13 +44,13 @@ public:
         : FChannel(Channel)
         , FDiagnostics(Diagnostics)
     {
-        FEngine = std::make_unique<TExerciseWebEngine>(
-            [this](const QString& What, const QString& Detail) { Diag(What, Detail); });
         connect(FChannel, &TPlayerChannel::MessageReceived, this, &TPlayer::OnMessage);
         connect(FChannel, &TPlayerChannel::Closed, this, [this] {
             // The resident program is gone or broke the rules: end at once.
             if (FDlg)
                 FDlg->done(QDialog::Rejected);
+            if (FWaitForContent)
+                FWaitForContent->quit();
             QCoreApplication::exit(0);
         });
         // The resident program ends a player it no longer hears from.
@@ -66,9 +68,17 @@ public:
         FEngine.reset();
     }
 
-    void Start() { FEngine->WarmUp(); }
-
 private:
+    // The browser engine, started for the first page only: pictures,
+    // vitalizers and exercises without content show without it.
+    TExerciseWebEngine& Engine()
+    {
+        if (!FEngine)
+            FEngine = std::make_unique<TExerciseWebEngine>(
+                [this](const QString& What, const QString& Detail) { Diag(What, Detail); });
+        return *FEngine;
+    }
+
     void Diag(const QString& What, const QString& Detail)
     {
         if (FDiagnostics)
@@ -87,6 +97,10 @@ private:
             }
             FShowing = true;
             FIdle.stop();
+            // An engine started in advance for a page that did not come goes
+            // again (a follow-up page starts it anew).
+            if (FEngine && !IsBrowserContent(e->FileName()))
+                FEngine.reset();
             SettingsFromJson(Message.value(QLatin1String("settings")).toObject(), FSettings);
             const QString appDir = Message.value(QLatin1String("appDir")).toString();
             if (!appDir.isEmpty() && QDir(appDir).exists())
@@ -94,10 +108,15 @@ private:
             FExercises.push_back(std::move(e));
             // Out of the line's handler: the window runs its own loop.
             QTimer::singleShot(0, this, [this] { Run(); });
+        } else if (type == WarmUp && !FShowing) {
+            // The prompter asks: the page, if one comes, shows sooner.
+            Engine().WarmUp();
         } else if (type == Quit) {
             if (FDlg)
                 FDlg->done(QDialog::Rejected);
-            else if (!FShowing)
+            if (FWaitForContent)
+                FWaitForContent->quit();
+            else if (!FDlg && !FShowing)
                 QCoreApplication::exit(0);
         }
     }
@@ -130,14 +149,34 @@ private:
     void Run()
     {
         FDlg = new TExercisesDlg(nullptr, [this](QWidget* Parent) {
-            auto b = FEngine->CreateBrowser(Parent);
-            b->OnPainted = [this] { SendOnce(FPaintedSent, Painted); };
+            auto b = Engine().CreateBrowser(Parent);
+            b->OnPainted = [this](bool Drawn) {
+                FContentReady = true;
+                if (FWaitForContent)
+                    FWaitForContent->quit();
+                if (Drawn)
+                    SendOnce(FPaintedSent, Painted);
+            };
             return b;
         });
         FDlg->SetExercise(FExercises.front().get());
         FDlg->SetSettings(&FSettings);
         FDlg->OnGetNextExercise = [this](QObject*, TExerciseType Kind, TExercise*& E) { E = AskNext(Kind); };
         FDlg->OnDrawMusicFile = [this] { return DrawMusic(); };
+        // The window appears when its page has been drawn (or the page's
+        // time is up), not as a black surface before it.
+        FDlg->Prepare();
+        if (FDlg->Browser() && !FContentReady) {
+            QEventLoop wait;
+            FWaitForContent = &wait;
+            wait.exec();
+            FWaitForContent = nullptr;
+        }
+        if (!FDlg || FDlg->IsClosing()) {
+            FChannel->Send({ { QStringLiteral("type"), Closed } });
+            QCoreApplication::exit(0);
+            return;
+        }
         QTimer::singleShot(0, this, [this] {
             SendOnce(FShownSent, Shown);
             // Without a page, the window itself is what the user waits for.
@@ -169,6 +208,8 @@ private:
     bool FShowing = false;
     bool FShownSent = false;
     bool FPaintedSent = false;
+    bool FContentReady = false; // the first page has been drawn, or its time is up
+    QEventLoop* FWaitForContent = nullptr;
 };
 
 } // namespace
@@ -203,7 +244,6 @@ int main(int argc, char** argv)
         TPlayerChannel channel(&line);
         channel.Send({ { QStringLiteral("type"), Hello }, { QStringLiteral("pid"), QApplication::applicationPid() } });
         TPlayer player(&channel, QApplication::arguments().contains(QStringLiteral("--diagnostics")));
-        player.Start();
         result = app.exec();
     }
     TLXSoundPlayer::DeInit();

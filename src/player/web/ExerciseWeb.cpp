@@ -2,9 +2,11 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
@@ -14,6 +16,7 @@
 #include <QWebEngineQuotaRequest>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
@@ -57,10 +60,19 @@ QString FeatureName(QWebEnginePage::Feature Feature)
     return QStringLiteral("feature %1").arg(int(Feature));
 }
 
-struct TPaintPoll {
-    bool Done = false;
-    int Tries = 0;
-};
+// How long the window waits for a page to say it has been drawn before it
+// shows what there is.
+constexpr int PaintDeadlineMs = 2500;
+
+// A secret of this browser that the pages never see: the script in the
+// player's own world signs its report with it.
+QString NewToken()
+{
+    QString t = QStringLiteral("mvd-");
+    for (int i = 0; i < 4; ++i)
+        t += QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, QLatin1Char('0'));
+    return t;
+}
 
 // The browser control of the player window.
 class TWebExerciseBrowser final : public IExerciseBrowser {
@@ -68,17 +80,28 @@ public:
     TWebExerciseBrowser(TExerciseWebEngine* Engine, QWidget* Parent)
         : FEngine(Engine)
         , FView(new QWebEngineView(Parent))
+        , FToken(NewToken())
     {
         FView->setObjectName(QStringLiteral("Chrome"));
-        auto* page = new TExercisePage(Engine->Profile(), FView, Engine->Diagnostic);
-        page->setBackgroundColor(Qt::black);
-        FView->setPage(page);
+        FPage = new TExercisePage(Engine->Profile(), FView, Engine->Diagnostic);
+        FPage->setBackgroundColor(Qt::black);
+        FPage->OnOwnMessage = [this](const QString& Message) { return OwnMessage(Message); };
+        FView->setPage(FPage);
         // No context menu, and the page does not take the keyboard focus
         // from the window's buttons.
         FView->setContextMenuPolicy(Qt::NoContextMenu);
         FView->setFocusPolicy(Qt::NoFocus);
         FView->setAcceptDrops(false);
-        QObject::connect(page, &QWebEnginePage::loadFinished, FView, [this](bool Ok) { LoadFinished(Ok); });
+        QObject::connect(FPage, &QWebEnginePage::loadFinished, FView, [this](bool Ok) {
+            FLoadState = Ok ? QStringLiteral("loaded") : QStringLiteral("load failed");
+        });
+        QObject::connect(FPage, &QWebEnginePage::loadProgress, FView, [this](int Percent) {
+            if (FLoadState.isEmpty() || FLoadState.startsWith(QLatin1String("loading")))
+                FLoadState = QStringLiteral("loading %1 %").arg(Percent);
+        });
+        FDeadline = new QTimer(FView);
+        FDeadline->setSingleShot(true);
+        QObject::connect(FDeadline, &QTimer::timeout, FView, [this] { DeadlinePassed(); });
     }
     ~TWebExerciseBrowser() override { delete FView; }
 
@@ -87,8 +110,14 @@ public:
     void Load(const QString& FileName) override
     {
         FEngine->Handler()->SetRoot(QFileInfo(FileName).absolutePath());
-        FPaintPending = true;
+        ++FLoadNo;
+        FLoadState.clear();
+        InstallPaintScript();
+        // The page draws itself even while the window waits, hidden, for it.
+        FPage->setVisible(true);
         FView->load(ExerciseUrlForFile(FileName));
+        FLoadTimer.start();
+        FDeadline->start(PaintDeadlineMs);
     }
 
     // An empty page of the exercises' own origin, so the engine's page
@@ -96,48 +125,66 @@ public:
     void WarmUp() { FView->load(ExerciseUrlForFile(QString())); }
 
 private:
-    void LoadFinished(bool Ok)
+    // A script in the player's own world, which the page can neither see
+    // nor change: once the page has loaded, two animation frames later it
+    // has been drawn, and the script says so on the console, signed with
+    // the token and the number of the load it belongs to.
+    void InstallPaintScript()
     {
-        if (!FPaintPending || FView->url().scheme() != QLatin1String(ExerciseScheme))
-            return;
-        FPaintPending = false;
-        // Two animation frames after the load the page has been drawn. The
-        // script runs in a world of its own that the page cannot see.
-        QWebEnginePage* page = FView->page();
-        page->runJavaScript(QStringLiteral("window.__mvdPainted = 0; requestAnimationFrame(function() { "
-                                           "requestAnimationFrame(function() { window.__mvdPainted = 1; }); });"),
-            QWebEngineScript::ApplicationWorld);
-        // Asked every few milliseconds; answers may come after the timer
-        // or the view are gone.
-        auto* poll = new QTimer(FView);
-        poll->setInterval(5);
-        auto state = std::make_shared<TPaintPoll>();
-        QPointer<QTimer> guard(poll);
-        auto painted = OnPainted;
-        QObject::connect(poll, &QTimer::timeout, FView, [guard, state, page, painted] {
-            if (state->Done || ++state->Tries > 1000) {
-                if (guard)
-                    guard->deleteLater();
-                return;
-            }
-            page->runJavaScript(QStringLiteral("window.__mvdPainted === 1"), QWebEngineScript::ApplicationWorld,
-                [guard, state, painted](const QVariant& Done) {
-                    if (!Done.toBool() || state->Done)
-                        return;
-                    state->Done = true;
-                    if (guard)
-                        guard->stop();
-                    if (painted && guard)
-                        painted();
-                });
-        });
-        poll->start();
-        Q_UNUSED(Ok);
+        QWebEngineScriptCollection& scripts = FPage->scripts();
+        for (const QWebEngineScript& old : scripts.find(QStringLiteral("mvd-painted")))
+            scripts.remove(old);
+        QWebEngineScript script;
+        script.setName(QStringLiteral("mvd-painted"));
+        script.setWorldId(QWebEngineScript::ApplicationWorld);
+        script.setInjectionPoint(QWebEngineScript::DocumentReady);
+        script.setRunsOnSubFrames(false);
+        script.setSourceCode(QStringLiteral("(function() {"
+                                            "  var report = function() {"
+                                            "    requestAnimationFrame(function() { requestAnimationFrame(function() {"
+                                            "      console.log('%1:%2'); }); });"
+                                            "  };"
+                                            "  if (document.readyState === 'complete') report();"
+                                            "  else window.addEventListener('load', report, { once: true });"
+                                            "})();")
+                                 .arg(FToken)
+                                 .arg(FLoadNo));
+        scripts.insert(script);
+    }
+
+    // A console line of the player's own script (true), or one of the page.
+    bool OwnMessage(const QString& Message)
+    {
+        if (!Message.startsWith(FToken + QLatin1Char(':')))
+            return false;
+        // A report of an earlier page that came late is no news.
+        if (Message.mid(FToken.size() + 1) != QString::number(FLoadNo))
+            return true;
+        FDeadline->stop();
+        Report(FEngine->Diagnostic, QStringLiteral("painted"), QStringLiteral("%1 ms").arg(FLoadTimer.elapsed()));
+        if (OnPainted)
+            OnPainted(true); // also when the deadline has passed: a late answer counts
+        return true;
+    }
+
+    // The page has not said it was drawn: the window shows all the same, and
+    // the report comes when it comes.
+    void DeadlinePassed()
+    {
+        Report(FEngine->Diagnostic, QStringLiteral("paint-deadline"),
+            FLoadState.isEmpty() ? QStringLiteral("nothing loaded yet") : FLoadState);
+        if (OnPainted)
+            OnPainted(false);
     }
 
     TExerciseWebEngine* FEngine;
     QWebEngineView* FView;
-    bool FPaintPending = false;
+    TExercisePage* FPage = nullptr;
+    QTimer* FDeadline = nullptr;
+    const QString FToken;
+    int FLoadNo = 0;
+    QString FLoadState;
+    QElapsedTimer FLoadTimer;
 };
 
 } // namespace
@@ -285,6 +332,8 @@ bool TExercisePage::javaScriptPrompt(const QUrl&, const QString&, const QString&
 
 void TExercisePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& Message, int, const QString&)
 {
+    if (OnOwnMessage && OnOwnMessage(Message))
+        return;
     Report(FDiagnostic, QStringLiteral("console"), Message.left(2000));
 }
 

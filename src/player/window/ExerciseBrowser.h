@@ -19,8 +19,10 @@ public:
     // Shows the local page FileName. The page may read the files of its
     // own folder (and below) and nothing else.
     virtual void Load(const QString& FileName) = 0;
-    // The page has been drawn for the first time after Load.
-    std::function<void()> OnPainted;
+    // After Load: Drawn true when the page has been drawn for the first
+    // time; false when it has not said so within a few seconds (the true
+    // report may still follow).
+    std::function<void(bool Drawn)> OnPainted;
 };
 
 using TBrowserFactory = std::function<std::unique_ptr<IExerciseBrowser>(QWidget* Parent)>;

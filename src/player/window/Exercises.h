@@ -60,6 +60,12 @@ public:
 
     // Shows the window modally; returns when it closes.
     int Execute();
+    // Places the window and starts showing the exercise while the window is
+    // still hidden, so that it can appear once its content has been drawn.
+    // Showing does this itself when it has not been done.
+    void Prepare();
+    // Closed (or closing) already.
+    bool IsClosing() const { return FClosing; }
 
     // What the tests and the program look at.
     int Seconds() const { return FSeconds; }
@@ -105,6 +111,7 @@ private:
     void TimerHideCursorTimer();
     void TimerCloseExerciseTimer();
     void ShowVitalizerControls(bool Show);
+    void RunSoundSteps();
     void UpdateSoundPictures();
     QString DrawMusicFile();
     void FreeBrowser();
@@ -122,6 +129,7 @@ private:
     TExerciseLayout FLayout;
     std::optional<QRect> FMonitorRect;
     bool FShown = false;
+    bool FPrepared = false;
     bool FCursorHidden = false;
     bool FKeysWatched = false;
     bool FClosing = false;
