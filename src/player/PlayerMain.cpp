@@ -35,6 +35,11 @@ namespace {
 
 // A player that is never used ends by itself.
 constexpr int IdleLimitMs = 15 * 60 * 1000;
+// How long the window waits, hidden, for its page's document (and colour).
+constexpr int ShowLimitMs = 10000;
+// How long the window keeps a page that has not said it was drawn under its
+// background colour.
+constexpr int UncoverLimitMs = 15000;
 // How long a question to the resident program may take.
 constexpr int ReplyTimeoutMs = 10000;
 
@@ -150,12 +155,22 @@ private:
     {
         FDlg = new TExercisesDlg(nullptr, [this](QWidget* Parent) {
             auto b = Engine().CreateBrowser(Parent);
-            b->OnPainted = [this](bool Drawn) {
-                FContentReady = true;
+            b->OnBackground = [this](const QColor& Colour) {
+                if (FBackground.isValid())
+                    return;
+                FBackground = Colour;
                 if (FWaitForContent)
                     FWaitForContent->quit();
-                if (Drawn)
-                    SendOnce(FPaintedSent, Painted);
+            };
+            b->OnPainted = [this](bool Drawn) {
+                if (!Drawn)
+                    return; // the page is late: the window waits on for its colour
+                FContentReady = true;
+                if (FDlg)
+                    FDlg->Uncover();
+                if (FWaitForContent)
+                    FWaitForContent->quit();
+                SendOnce(FPaintedSent, Painted);
             };
             return b;
         });
@@ -163,14 +178,23 @@ private:
         FDlg->SetSettings(&FSettings);
         FDlg->OnGetNextExercise = [this](QObject*, TExerciseType Kind, TExercise*& E) { E = AskNext(Kind); };
         FDlg->OnDrawMusicFile = [this] { return DrawMusic(); };
-        // The window appears when its page has been drawn (or the page's
-        // time is up), not as a black surface before it.
+        // The window appears with the text panel on its page's background
+        // colour (known before the page is drawn, which happens only in a
+        // window on screen) and shows the page once it has been drawn: no
+        // black surface with the panel alone before it.
         FDlg->Prepare();
-        if (FDlg->Browser() && !FContentReady) {
+        if (FDlg->Browser() && !FContentReady && !FBackground.isValid()) {
             QEventLoop wait;
             FWaitForContent = &wait;
+            QTimer::singleShot(ShowLimitMs, &wait, &QEventLoop::quit);
             wait.exec();
             FWaitForContent = nullptr;
+        }
+        if (FDlg && FDlg->Browser() && !FPaintedSent) {
+            FDlg->Cover(FBackground.isValid() ? FBackground : QColor(Qt::black));
+            // A page that never says it was drawn (it never finishes
+            // loading, say) shows all the same.
+            QTimer::singleShot(UncoverLimitMs, FDlg, [this] { FDlg->Uncover(); });
         }
         if (!FDlg || FDlg->IsClosing()) {
             FChannel->Send({ { QStringLiteral("type"), Closed } });
@@ -208,7 +232,8 @@ private:
     bool FShowing = false;
     bool FShownSent = false;
     bool FPaintedSent = false;
-    bool FContentReady = false; // the first page has been drawn, or its time is up
+    bool FContentReady = false; // the first page has been drawn
+    QColor FBackground; // the first page's background colour, once known
     QEventLoop* FWaitForContent = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
@@ -140,9 +141,17 @@ private:
         script.setInjectionPoint(QWebEngineScript::DocumentReady);
         script.setRunsOnSubFrames(false);
         script.setSourceCode(QStringLiteral("(function() {"
+                                            "  var say = function(what) { console.log('%1:%2:' + what); };"
+                                            "  var colour = function(e) {"
+                                            "    return e ? getComputedStyle(e).backgroundColor : '';"
+                                            "  };"
+                                            "  var bg = colour(document.documentElement);"
+                                            "  if (!bg || bg === 'transparent' || bg === 'rgba(0, 0, 0, 0)')"
+                                            "    bg = colour(document.body);"
+                                            "  say('background:' + bg);"
                                             "  var report = function() {"
                                             "    requestAnimationFrame(function() { requestAnimationFrame(function() {"
-                                            "      console.log('%1:%2'); }); });"
+                                            "      say('painted'); }); });"
                                             "  };"
                                             "  if (document.readyState === 'complete') report();"
                                             "  else window.addEventListener('load', report, { once: true });"
@@ -157,14 +166,36 @@ private:
     {
         if (!Message.startsWith(FToken + QLatin1Char(':')))
             return false;
-        // A report of an earlier page that came late is no news.
-        if (Message.mid(FToken.size() + 1) != QString::number(FLoadNo))
+        // "<load>:<what>"; a report of an earlier page that came late is no news.
+        const QString rest = Message.mid(FToken.size() + 1);
+        const QString load = QString::number(FLoadNo) + QLatin1Char(':');
+        if (!rest.startsWith(load))
             return true;
-        FDeadline->stop();
-        Report(FEngine->Diagnostic, QStringLiteral("painted"), QStringLiteral("%1 ms").arg(FLoadTimer.elapsed()));
-        if (OnPainted)
-            OnPainted(true); // also when the deadline has passed: a late answer counts
+        const QString what = rest.mid(load.size());
+        if (what == QLatin1String("painted")) {
+            FDeadline->stop();
+            Report(FEngine->Diagnostic, QStringLiteral("painted"), QStringLiteral("%1 ms").arg(FLoadTimer.elapsed()));
+            if (OnPainted)
+                OnPainted(true); // also when the deadline has passed: a late answer counts
+        } else if (what.startsWith(QLatin1String("background:"))) {
+            const QColor c = CssColour(what.mid(11));
+            if (OnBackground)
+                OnBackground(c.isValid() ? c : QColor(Qt::black));
+        }
         return true;
+    }
+
+    // "rgb(r, g, b)" or "rgba(r, g, b, a)" as the engine writes them; a
+    // colour that is not opaque shows the page's black.
+    static QColor CssColour(const QString& Css)
+    {
+        static const QRegularExpression rx(QStringLiteral(
+            "^rgba?\\(\\s*(\\d{1,3})\\s*,\\s*(\\d{1,3})\\s*,\\s*(\\d{1,3})\\s*(?:,\\s*([0-9.]+)\\s*)?\\)$"));
+        const QRegularExpressionMatch m = rx.match(Css);
+        if (!m.hasMatch() || (m.capturedLength(4) > 0 && m.captured(4).toDouble() < 1.0))
+            return QColor();
+        const int r = m.captured(1).toInt(), g = m.captured(2).toInt(), b = m.captured(3).toInt();
+        return r <= 255 && g <= 255 && b <= 255 ? QColor(r, g, b) : QColor();
     }
 
     // The page has not said it was drawn: the window shows all the same, and

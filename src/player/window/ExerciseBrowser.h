@@ -4,6 +4,7 @@
 // controls and freed. The engine itself lives only in the player's own
 // program; this library and the resident program never link it.
 
+#include <QColor>
 #include <QString>
 
 #include <functional>
@@ -23,6 +24,9 @@ public:
     // time; false when it has not said so within a few seconds (the true
     // report may still follow).
     std::function<void(bool Drawn)> OnPainted;
+    // After Load, once the page's document is there (before it is drawn):
+    // the colour of its background.
+    std::function<void(const QColor& Background)> OnBackground;
 };
 
 using TBrowserFactory = std::function<std::unique_ptr<IExerciseBrowser>(QWidget* Parent)>;

@@ -331,6 +331,32 @@ void TExercisesDlg::FormShow()
     }
 }
 
+void TExercisesDlg::Cover(const QColor& Colour)
+{
+    if (!FCover) {
+        FCover = new QWidget(this);
+        FCover->setObjectName(QStringLiteral("Cover"));
+        FCover->setAutoFillBackground(true);
+    }
+    QPalette p = FCover->palette();
+    p.setColor(QPalette::Window, Colour);
+    FCover->setPalette(p);
+    FCover->setGeometry(rect());
+    FCover->show();
+    // Over the page, under the text panel.
+    FCover->lower();
+    if (FBrowser)
+        FBrowser->Widget()->lower();
+}
+
+void TExercisesDlg::Uncover()
+{
+    if (FCover)
+        FCover->hide();
+}
+
+bool TExercisesDlg::IsCovered() const { return FCover && !FCover->isHidden(); }
+
 void TExercisesDlg::ClearPicture()
 {
     iExcercise->clear();
@@ -550,6 +576,8 @@ void TExercisesDlg::resizeEvent(QResizeEvent* Event)
 {
     QDialog::resizeEvent(Event);
     btnCloseVitalizer->move(width() - btnCloseVitalizer->width() - 15, height() - btnCloseVitalizer->height() - 15);
+    if (FCover)
+        FCover->setGeometry(rect());
 }
 
 void TExercisesDlg::mousePressEvent(QMouseEvent* Event)

@@ -64,6 +64,12 @@ public:
     // still hidden, so that it can appear once its content has been drawn.
     // Showing does this itself when it has not been done.
     void Prepare();
+    // A surface of one colour over the page (the page's background, under
+    // the text panel) until the page has been drawn: the window can show
+    // before its page without a black flash.
+    void Cover(const QColor& Colour);
+    void Uncover();
+    bool IsCovered() const;
     // Closed (or closing) already.
     bool IsClosing() const { return FClosing; }
 
@@ -153,6 +159,7 @@ private:
     QLabel* iSoundPlay = nullptr;
     QLabel* iSoundMute = nullptr;
     QPushButton* btnCloseVitalizer = nullptr;
+    QWidget* FCover = nullptr;
     int FCloseWidth = 110;
     int FNextWidth = 130;
 };

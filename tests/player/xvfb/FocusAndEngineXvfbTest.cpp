@@ -4,9 +4,7 @@
 #include "PlayerTestSupport.h"
 
 #include <QImage>
-#include <QLineEdit>
 #include <QTimer>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +23,13 @@ int ChildProcesses(qint64 Pid)
             ++n;
     }
     return n;
+}
+
+QByteArray ActiveWindowName()
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow"), QStringLiteral("getwindowname") });
+    return p.waitForFinished(5000) ? p.readAllStandardOutput().trimmed() : QByteArray();
 }
 
 // A small window manager on the test's display for the time of a test.
@@ -84,16 +89,18 @@ TEST_F(PlayerFocusXvfb, EscapeWithoutAClickWhileAnotherProgramHadTheKeyboard)
 {
     TWindowManager wm;
     ASSERT_TRUE(wm.Start());
-    // The user types in another program when the exercise comes.
-    QLineEdit other;
-    other.setWindowTitle(QStringLiteral("Textverarbeitung"));
-    other.setGeometry(100, 100, 400, 60);
-    other.show();
-    ASSERT_TRUE(WaitFor("the other program's window", [&] { return other.windowHandle()->isExposed(); }, 20000));
-    // The user clicks into it.
-    TPlayerTestEnv::Xdotool({ QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("130"),
+    // The user types in another program when the exercise comes: a window
+    // that writes down every key it gets.
+    QProcess other;
+    other.start(QStringLiteral("xev"), { QStringLiteral("-geometry"), QStringLiteral("400x200+100+100"),
+                                           QStringLiteral("-event"), QStringLiteral("keyboard") });
+    ASSERT_TRUE(other.waitForStarted(10000));
+    ASSERT_TRUE(TPlayerTestEnv::Xdotool({ QStringLiteral("search"), QStringLiteral("--sync"),
+        QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("Event Tester") }));
+    TPlayerTestEnv::Xdotool({ QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("200"),
         QStringLiteral("click"), QStringLiteral("1") });
-    ASSERT_TRUE(WaitFor("the other program to have the keyboard", [&] { return other.hasFocus(); }, 20000));
+    ASSERT_TRUE(WaitFor("the other program to have the keyboard", [] { return ActiveWindowName() == "Event Tester"; },
+        20000));
 
     const QString data = QStringLiteral(MOVENDO_DATA_DIR "/Data");
     auto page = std::make_unique<TExercise>();
@@ -101,15 +108,22 @@ TEST_F(PlayerFocusXvfb, EscapeWithoutAClickWhileAnotherProgramHadTheKeyboard)
     page->SetFileName(data + QStringLiteral("/Activepause/Bauchatmung.htm"));
     page->SetExerciseType(etActivePause);
     QElapsedTimer closing;
+    QByteArray activeWhenShown;
     const auto r = Run(*page, [&](TPlayerProcess&) {
         TPlayerTestEnv::Screenshot(QStringLiteral("player-under-window-manager"));
+        activeWhenShown = ActiveWindowName();
         closing.start();
         TPlayerTestEnv::Xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
     });
     EXPECT_EQ(r, TPlayerProcess::prClosed);
     ASSERT_TRUE(closing.isValid()) << "the page was never reported as drawn";
+    EXPECT_EQ(activeWhenShown, "Movendo") << "the player window has the keyboard";
     EXPECT_LT(closing.elapsed(), 20000) << "closed by Escape, not by the test's time limit";
-    EXPECT_TRUE(other.text().isEmpty()) << "the key went to the other program";
+    other.terminate();
+    other.waitForFinished(5000);
+    const QByteArray keys = other.readAllStandardOutput();
+    // (Its release may reach the other program once the player has gone.)
+    EXPECT_FALSE(keys.contains("KeyPress")) << "the key went to the other program:\n" << keys.toStdString();
 }
 
 TEST_F(PlayerFocusXvfb, PictureExerciseShowsWithoutTheEngine)
