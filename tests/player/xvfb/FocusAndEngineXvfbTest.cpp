@@ -45,7 +45,7 @@ public:
             QProcess p;
             p.start(QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") });
             return p.waitForFinished(5000) && p.readAllStandardOutput().contains("window id");
-        }, 20000);
+        }, 60000);
     }
     ~TWindowManager()
     {
@@ -95,12 +95,16 @@ TEST_F(PlayerFocusXvfb, EscapeWithoutAClickWhileAnotherProgramHadTheKeyboard)
     other.start(QStringLiteral("xev"), { QStringLiteral("-geometry"), QStringLiteral("400x200+100+100"),
                                            QStringLiteral("-event"), QStringLiteral("keyboard") });
     ASSERT_TRUE(other.waitForStarted(10000));
-    ASSERT_TRUE(TPlayerTestEnv::Xdotool({ QStringLiteral("search"), QStringLiteral("--sync"),
-        QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("Event Tester") }));
+    ASSERT_TRUE(WaitFor("the other program's window on screen", [] {
+        QProcess p;
+        p.start(QStringLiteral("xdotool"), { QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--name"), QStringLiteral("Event Tester") });
+        return p.waitForFinished(10000) && p.exitCode() == 0;
+    }, 60000));
     TPlayerTestEnv::Xdotool({ QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("200"),
         QStringLiteral("click"), QStringLiteral("1") });
     ASSERT_TRUE(WaitFor("the other program to have the keyboard", [] { return ActiveWindowName() == "Event Tester"; },
-        20000));
+        60000));
 
     const QString data = QStringLiteral(MOVENDO_DATA_DIR "/Data");
     auto page = std::make_unique<TExercise>();
