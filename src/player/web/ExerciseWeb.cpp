@@ -114,8 +114,6 @@ public:
         ++FLoadNo;
         FLoadState.clear();
         InstallPaintScript();
-        // The page draws itself even while the window waits, hidden, for it.
-        FPage->setVisible(true);
         FView->load(ExerciseUrlForFile(FileName));
         FLoadTimer.start();
         FDeadline->start(PaintDeadlineMs);

@@ -355,8 +355,6 @@ void TExercisesDlg::Uncover()
         FCover->hide();
 }
 
-bool TExercisesDlg::IsCovered() const { return FCover && !FCover->isHidden(); }
-
 void TExercisesDlg::ClearPicture()
 {
     iExcercise->clear();

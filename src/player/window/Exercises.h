@@ -61,15 +61,14 @@ public:
     // Shows the window modally; returns when it closes.
     int Execute();
     // Places the window and starts showing the exercise while the window is
-    // still hidden, so that it can appear once its content has been drawn.
-    // Showing does this itself when it has not been done.
+    // still hidden (a page starts loading; the stopwatch and the sound wait
+    // for the window). Showing does this itself when it has not been done.
     void Prepare();
     // A surface of one colour over the page (the page's background, under
     // the text panel) until the page has been drawn: the window can show
     // before its page without a black flash.
     void Cover(const QColor& Colour);
     void Uncover();
-    bool IsCovered() const;
     // Closed (or closing) already.
     bool IsClosing() const { return FClosing; }
 
