@@ -30,4 +30,4 @@ done
 
 echo "player-stress: $STARTS starts, $(nproc) busy loops, software rendering"
 MOVENDO_STRESS_STARTS="$STARTS" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
-  "$BENCH" --benchmark_filter='^Stress$' --benchmark_counters_tabular=true
+  "$BENCH" --benchmark_filter='^Stress' --benchmark_counters_tabular=true

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMimeDatabase>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -103,6 +105,7 @@ public:
         FDeadline = new QTimer(FView);
         FDeadline->setSingleShot(true);
         QObject::connect(FDeadline, &QTimer::timeout, FView, [this] { DeadlinePassed(); });
+        InstallPaintScript();
     }
     ~TWebExerciseBrowser() override { delete FView; }
 
@@ -111,10 +114,11 @@ public:
     void Load(const QString& FileName) override
     {
         FEngine->Handler()->SetRoot(QFileInfo(FileName).absolutePath());
-        ++FLoadNo;
+        FLoadUrl = ExerciseUrlForFile(FileName);
         FLoadState.clear();
-        InstallPaintScript();
-        FView->load(ExerciseUrlForFile(FileName));
+        FPaintedReported = false;
+        FAsked = false;
+        FView->load(FLoadUrl);
         FLoadTimer.start();
         FDeadline->start(PaintDeadlineMs);
     }
@@ -125,58 +129,72 @@ public:
 
 private:
     // A script in the player's own world, which the page can neither see
-    // nor change: once the page has loaded, two animation frames later it
-    // has been drawn, and the script says so on the console, signed with
-    // the token and the number of the load it belongs to.
+    // nor change: when the document is there it tells the page's background
+    // colour, and two animation frames after the page has loaded (it has
+    // been drawn then) it says so. Both go to the console, signed with the
+    // token and naming the page they belong to. Installed once, before the
+    // first page, so that no page can come without it.
+    QString PaintScript() const
+    {
+        return QStringLiteral("(function() {"
+                              "  var say = function(what, value) {"
+                              "    console.log('%1' + JSON.stringify({ what: what, value: value, href: location.href }));"
+                              "  };"
+                              "  var colour = function(e) {"
+                              "    return e ? getComputedStyle(e).backgroundColor : '';"
+                              "  };"
+                              "  var bg = colour(document.documentElement);"
+                              "  if (!bg || bg === 'transparent' || bg === 'rgba(0, 0, 0, 0)')"
+                              "    bg = colour(document.body);"
+                              "  say('background', bg);"
+                              "  var report = function() {"
+                              "    requestAnimationFrame(function() { requestAnimationFrame(function() {"
+                              "      say('painted', ''); }); });"
+                              "  };"
+                              "  if (document.readyState === 'complete') report();"
+                              "  else window.addEventListener('load', report, { once: true });"
+                              "})();")
+            .arg(FToken);
+    }
+
     void InstallPaintScript()
     {
-        QWebEngineScriptCollection& scripts = FPage->scripts();
-        for (const QWebEngineScript& old : scripts.find(QStringLiteral("mvd-painted")))
-            scripts.remove(old);
         QWebEngineScript script;
         script.setName(QStringLiteral("mvd-painted"));
         script.setWorldId(QWebEngineScript::ApplicationWorld);
         script.setInjectionPoint(QWebEngineScript::DocumentReady);
         script.setRunsOnSubFrames(false);
-        script.setSourceCode(QStringLiteral("(function() {"
-                                            "  var say = function(what) { console.log('%1:%2:' + what); };"
-                                            "  var colour = function(e) {"
-                                            "    return e ? getComputedStyle(e).backgroundColor : '';"
-                                            "  };"
-                                            "  var bg = colour(document.documentElement);"
-                                            "  if (!bg || bg === 'transparent' || bg === 'rgba(0, 0, 0, 0)')"
-                                            "    bg = colour(document.body);"
-                                            "  say('background:' + bg);"
-                                            "  var report = function() {"
-                                            "    requestAnimationFrame(function() { requestAnimationFrame(function() {"
-                                            "      say('painted'); }); });"
-                                            "  };"
-                                            "  if (document.readyState === 'complete') report();"
-                                            "  else window.addEventListener('load', report, { once: true });"
-                                            "})();")
-                                 .arg(FToken)
-                                 .arg(FLoadNo));
-        scripts.insert(script);
+        script.setSourceCode(PaintScript());
+        FPage->scripts().insert(script);
     }
 
     // A console line of the player's own script (true), or one of the page.
     bool OwnMessage(const QString& Message)
     {
-        if (!Message.startsWith(FToken + QLatin1Char(':')))
+        if (!Message.startsWith(FToken))
             return false;
-        // "<load>:<what>"; a report of an earlier page that came late is no news.
-        const QString rest = Message.mid(FToken.size() + 1);
-        const QString load = QString::number(FLoadNo) + QLatin1Char(':');
-        if (!rest.startsWith(load))
+        const QJsonObject o = QJsonDocument::fromJson(Message.mid(FToken.size()).toUtf8()).object();
+        // A report of an earlier page that came late is no news.
+        if (FLoadUrl.isEmpty()
+            || QUrl(o.value(QLatin1String("href")).toString()).adjusted(QUrl::RemoveFragment)
+                != FLoadUrl.adjusted(QUrl::RemoveFragment))
             return true;
-        const QString what = rest.mid(load.size());
+        const QString what = o.value(QLatin1String("what")).toString();
         if (what == QLatin1String("painted")) {
+            if (FPaintedReported)
+                return true;
+            FPaintedReported = true;
             FDeadline->stop();
             Report(FEngine->Diagnostic, QStringLiteral("painted"), QStringLiteral("%1 ms").arg(FLoadTimer.elapsed()));
             if (OnPainted)
                 OnPainted(true); // also when the deadline has passed: a late answer counts
-        } else if (what.startsWith(QLatin1String("background:"))) {
-            const QColor c = CssColour(what.mid(11));
+        } else if (what == QLatin1String("background")) {
+            const QColor c = CssColour(o.value(QLatin1String("value")).toString());
+            Report(FEngine->Diagnostic, QStringLiteral("background"),
+                QStringLiteral("%1 after %2 ms").arg(c.isValid() ? c.name() : QStringLiteral("none")).arg(FLoadTimer.elapsed()));
+            // What the engine shows before the page's first frame.
+            if (c.isValid())
+                FPage->setBackgroundColor(c);
             if (OnBackground)
                 OnBackground(c.isValid() ? c : QColor(Qt::black));
         }
@@ -196,12 +214,17 @@ private:
         return r <= 255 && g <= 255 && b <= 255 ? QColor(r, g, b) : QColor();
     }
 
-    // The page has not said it was drawn: the window shows all the same, and
-    // the report comes when it comes.
+    // The page has not said it was drawn in time: the player says what it
+    // knows and asks the page once more, by running the same script (one
+    // question, whose answer comes as the script's reports, when they come).
     void DeadlinePassed()
     {
         Report(FEngine->Diagnostic, QStringLiteral("paint-deadline"),
             FLoadState.isEmpty() ? QStringLiteral("nothing loaded yet") : FLoadState);
+        if (!FAsked) {
+            FAsked = true;
+            FPage->runJavaScript(PaintScript(), QWebEngineScript::ApplicationWorld);
+        }
         if (OnPainted)
             OnPainted(false);
     }
@@ -211,7 +234,9 @@ private:
     TExercisePage* FPage = nullptr;
     QTimer* FDeadline = nullptr;
     const QString FToken;
-    int FLoadNo = 0;
+    QUrl FLoadUrl;
+    bool FPaintedReported = false;
+    bool FAsked = false;
     QString FLoadState;
     QElapsedTimer FLoadTimer;
 };

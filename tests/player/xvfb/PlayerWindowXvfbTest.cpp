@@ -163,6 +163,9 @@ TEST_F(PlayerWindowXvfb, TheTextPanelNeverShowsOnBlackBeforeThePage)
     const QPoint inPage(20, 1000);
     const QPoint inPanel(1280 - 319 - 50 + 310, 50 + 120); // the white margin right of the text
     int frames = 0, panelOnOther = 0, pageSeen = 0;
+    QStringList when;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
@@ -174,6 +177,7 @@ TEST_F(PlayerWindowXvfb, TheTextPanelNeverShowsOnBlackBeforeThePage)
         pageSeen += page;
         if (panel && !page) {
             ++panelOnOther;
+            when << QString::number(sinceStart.elapsed());
             shot.save(QStringLiteral(SCREENSHOT_DIR "/player-panel-before-page.png"));
         }
     });
@@ -187,5 +191,6 @@ TEST_F(PlayerWindowXvfb, TheTextPanelNeverShowsOnBlackBeforeThePage)
     EXPECT_EQ(r, TPlayerProcess::prClosed);
     EXPECT_GT(frames, 3);
     EXPECT_GT(pageSeen, 0) << "the page's colour never showed";
-    EXPECT_EQ(panelOnOther, 0) << "of " << frames << " looks at the screen (see player-panel-before-page.png)";
+    EXPECT_EQ(panelOnOther, 0) << "of " << frames << " looks at the screen, at " << when.join(QLatin1Char(' ')).toStdString()
+                               << " ms; the page was drawn at " << Latency << " ms (see player-panel-before-page.png)";
 }
