@@ -63,8 +63,8 @@ QString FeatureName(QWebEnginePage::Feature Feature)
     return QStringLiteral("feature %1").arg(int(Feature));
 }
 
-// How long the window waits for a page to say it has been drawn before it
-// shows what there is.
+// How long a page may take to say it has been drawn before the player
+// reports what it knows and asks the page once more.
 constexpr int PaintDeadlineMs = 2500;
 
 // A secret of this browser that the pages never see: the script in the
