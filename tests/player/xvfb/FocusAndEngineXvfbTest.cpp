@@ -87,8 +87,6 @@ protected:
 
 TEST_F(PlayerFocusXvfb, EscapeWithoutAClickWhileAnotherProgramHadTheKeyboard)
 {
-    TWindowManager wm;
-    ASSERT_TRUE(wm.Start());
     // The user types in another program when the exercise comes: a window
     // that writes down every key it gets.
     QProcess other;
@@ -101,10 +99,16 @@ TEST_F(PlayerFocusXvfb, EscapeWithoutAClickWhileAnotherProgramHadTheKeyboard)
                                                QStringLiteral("--name"), QStringLiteral("Event Tester") });
         return p.waitForFinished(10000) && p.exitCode() == 0;
     }, 60000));
-    TPlayerTestEnv::Xdotool({ QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("200"),
-        QStringLiteral("click"), QStringLiteral("1") });
-    ASSERT_TRUE(WaitFor("the other program to have the keyboard", [] { return ActiveWindowName() == "Event Tester"; },
-        60000));
+    // The window manager comes after it and takes over the windows there
+    // (a window that asks to be shown while the manager starts may be lost).
+    TWindowManager wm;
+    ASSERT_TRUE(wm.Start());
+    // The user clicks into it (again, until the window manager has settled).
+    ASSERT_TRUE(WaitFor("the other program to have the keyboard", [] {
+        TPlayerTestEnv::Xdotool({ QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("200"),
+            QStringLiteral("click"), QStringLiteral("1") });
+        return WaitUntil([] { return ActiveWindowName() == "Event Tester"; }, 1000);
+    }, 60000));
 
     const QString data = QStringLiteral(MOVENDO_DATA_DIR "/Data");
     auto page = std::make_unique<TExercise>();
