@@ -18,8 +18,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus-daemon
   # the notification-area host and window lister of the start-up test and bench/tray-rest.sh
   trayer x11-utils
-  # the player tests on a virtual display: clicks and keys, screenshots
-  xdotool imagemagick
+  # the player tests on a virtual display: clicks and keys, screenshots, and a
+  # small window manager (the player takes the keyboard under a real one)
+  xdotool imagemagick openbox
   # the German locale the suite also runs under
   locales
 )

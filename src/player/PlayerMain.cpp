@@ -8,6 +8,7 @@
 // Standard input and output are the line to the resident program.
 
 #include "Exercises.h"
+#include "ExercisesLayout.h"
 #include "LXSoundPlayer.h"
 #include "LXUtil.h"
 #include "MessageBoxes.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
@@ -33,6 +35,11 @@ namespace {
 
 // A player that is never used ends by itself.
 constexpr int IdleLimitMs = 15 * 60 * 1000;
+// How long the window waits, hidden, for its page's document (and colour).
+constexpr int ShowLimitMs = 10000;
+// How long the window keeps a page that has not said it was drawn under its
+// background colour.
+constexpr int UncoverLimitMs = 15000;
 // How long a question to the resident program may take.
 constexpr int ReplyTimeoutMs = 10000;
 
@@ -42,13 +49,13 @@ public:
         : FChannel(Channel)
         , FDiagnostics(Diagnostics)
     {
-        FEngine = std::make_unique<TExerciseWebEngine>(
-            [this](const QString& What, const QString& Detail) { Diag(What, Detail); });
         connect(FChannel, &TPlayerChannel::MessageReceived, this, &TPlayer::OnMessage);
         connect(FChannel, &TPlayerChannel::Closed, this, [this] {
             // The resident program is gone or broke the rules: end at once.
             if (FDlg)
                 FDlg->done(QDialog::Rejected);
+            if (FWaitForContent)
+                FWaitForContent->quit();
             QCoreApplication::exit(0);
         });
         // The resident program ends a player it no longer hears from.
@@ -66,9 +73,17 @@ public:
         FEngine.reset();
     }
 
-    void Start() { FEngine->WarmUp(); }
-
 private:
+    // The browser engine, started for the first page only: pictures,
+    // vitalizers and exercises without content show without it.
+    TExerciseWebEngine& Engine()
+    {
+        if (!FEngine)
+            FEngine = std::make_unique<TExerciseWebEngine>(
+                [this](const QString& What, const QString& Detail) { Diag(What, Detail); });
+        return *FEngine;
+    }
+
     void Diag(const QString& What, const QString& Detail)
     {
         if (FDiagnostics)
@@ -87,6 +102,10 @@ private:
             }
             FShowing = true;
             FIdle.stop();
+            // An engine started in advance for a page that did not come goes
+            // again (a follow-up page starts it anew).
+            if (FEngine && !IsBrowserContent(e->FileName()))
+                FEngine.reset();
             SettingsFromJson(Message.value(QLatin1String("settings")).toObject(), FSettings);
             const QString appDir = Message.value(QLatin1String("appDir")).toString();
             if (!appDir.isEmpty() && QDir(appDir).exists())
@@ -94,10 +113,15 @@ private:
             FExercises.push_back(std::move(e));
             // Out of the line's handler: the window runs its own loop.
             QTimer::singleShot(0, this, [this] { Run(); });
+        } else if (type == WarmUp && !FShowing) {
+            // The prompter asks: the page, if one comes, shows sooner.
+            Engine().WarmUp();
         } else if (type == Quit) {
             if (FDlg)
                 FDlg->done(QDialog::Rejected);
-            else if (!FShowing)
+            if (FWaitForContent)
+                FWaitForContent->quit();
+            else if (!FDlg && !FShowing)
                 QCoreApplication::exit(0);
         }
     }
@@ -130,14 +154,53 @@ private:
     void Run()
     {
         FDlg = new TExercisesDlg(nullptr, [this](QWidget* Parent) {
-            auto b = FEngine->CreateBrowser(Parent);
-            b->OnPainted = [this] { SendOnce(FPaintedSent, Painted); };
+            auto b = Engine().CreateBrowser(Parent);
+            b->OnBackground = [this](const QColor& Colour) {
+                if (FBackground.isValid())
+                    return;
+                FBackground = Colour;
+                if (FWaitForContent)
+                    FWaitForContent->quit();
+            };
+            b->OnPainted = [this](bool Drawn) {
+                if (!Drawn)
+                    return; // the page is late: the window waits on for its colour
+                FContentReady = true;
+                if (FDlg)
+                    FDlg->Uncover();
+                if (FWaitForContent)
+                    FWaitForContent->quit();
+                SendOnce(FPaintedSent, Painted);
+            };
             return b;
         });
         FDlg->SetExercise(FExercises.front().get());
         FDlg->SetSettings(&FSettings);
         FDlg->OnGetNextExercise = [this](QObject*, TExerciseType Kind, TExercise*& E) { E = AskNext(Kind); };
         FDlg->OnDrawMusicFile = [this] { return DrawMusic(); };
+        // The window appears with the text panel on its page's background
+        // colour (known before the page is drawn, which happens only in a
+        // window on screen) and shows the page once it has been drawn: no
+        // black surface with the panel alone before it.
+        FDlg->Prepare();
+        if (FDlg->Browser() && !FContentReady && !FBackground.isValid()) {
+            QEventLoop wait;
+            FWaitForContent = &wait;
+            QTimer::singleShot(ShowLimitMs, &wait, &QEventLoop::quit);
+            wait.exec();
+            FWaitForContent = nullptr;
+        }
+        if (FDlg && FDlg->Browser() && !FPaintedSent) {
+            FDlg->Cover(FBackground.isValid() ? FBackground : QColor(Qt::black));
+            // A page that never says it was drawn (it never finishes
+            // loading, say) shows all the same.
+            QTimer::singleShot(UncoverLimitMs, FDlg, [this] { FDlg->Uncover(); });
+        }
+        if (!FDlg || FDlg->IsClosing()) {
+            FChannel->Send({ { QStringLiteral("type"), Closed } });
+            QCoreApplication::exit(0);
+            return;
+        }
         QTimer::singleShot(0, this, [this] {
             SendOnce(FShownSent, Shown);
             // Without a page, the window itself is what the user waits for.
@@ -169,6 +232,9 @@ private:
     bool FShowing = false;
     bool FShownSent = false;
     bool FPaintedSent = false;
+    bool FContentReady = false; // the first page has been drawn
+    QColor FBackground; // the first page's background colour, once known
+    QEventLoop* FWaitForContent = nullptr;
 };
 
 } // namespace
@@ -203,7 +269,6 @@ int main(int argc, char** argv)
         TPlayerChannel channel(&line);
         channel.Send({ { QStringLiteral("type"), Hello }, { QStringLiteral("pid"), QApplication::applicationPid() } });
         TPlayer player(&channel, QApplication::arguments().contains(QStringLiteral("--diagnostics")));
-        player.Start();
         result = app.exec();
     }
     TLXSoundPlayer::DeInit();

@@ -2,9 +2,14 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMimeDatabase>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
@@ -14,6 +19,7 @@
 #include <QWebEngineQuotaRequest>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
@@ -57,10 +63,19 @@ QString FeatureName(QWebEnginePage::Feature Feature)
     return QStringLiteral("feature %1").arg(int(Feature));
 }
 
-struct TPaintPoll {
-    bool Done = false;
-    int Tries = 0;
-};
+// How long a page may take to say it has been drawn before the player
+// reports what it knows and asks the page once more.
+constexpr int PaintDeadlineMs = 2500;
+
+// A secret of this browser that the pages never see: the script in the
+// player's own world signs its report with it.
+QString NewToken()
+{
+    QString t = QStringLiteral("mvd-");
+    for (int i = 0; i < 4; ++i)
+        t += QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, QLatin1Char('0'));
+    return t;
+}
 
 // The browser control of the player window.
 class TWebExerciseBrowser final : public IExerciseBrowser {
@@ -68,17 +83,29 @@ public:
     TWebExerciseBrowser(TExerciseWebEngine* Engine, QWidget* Parent)
         : FEngine(Engine)
         , FView(new QWebEngineView(Parent))
+        , FToken(NewToken())
     {
         FView->setObjectName(QStringLiteral("Chrome"));
-        auto* page = new TExercisePage(Engine->Profile(), FView, Engine->Diagnostic);
-        page->setBackgroundColor(Qt::black);
-        FView->setPage(page);
+        FPage = new TExercisePage(Engine->Profile(), FView, Engine->Diagnostic);
+        FPage->setBackgroundColor(Qt::black);
+        FPage->OnOwnMessage = [this](const QString& Message) { return OwnMessage(Message); };
+        FView->setPage(FPage);
         // No context menu, and the page does not take the keyboard focus
         // from the window's buttons.
         FView->setContextMenuPolicy(Qt::NoContextMenu);
         FView->setFocusPolicy(Qt::NoFocus);
         FView->setAcceptDrops(false);
-        QObject::connect(page, &QWebEnginePage::loadFinished, FView, [this](bool Ok) { LoadFinished(Ok); });
+        QObject::connect(FPage, &QWebEnginePage::loadFinished, FView, [this](bool Ok) {
+            FLoadState = Ok ? QStringLiteral("loaded") : QStringLiteral("load failed");
+        });
+        QObject::connect(FPage, &QWebEnginePage::loadProgress, FView, [this](int Percent) {
+            if (FLoadState.isEmpty() || FLoadState.startsWith(QLatin1String("loading")))
+                FLoadState = QStringLiteral("loading %1 %").arg(Percent);
+        });
+        FDeadline = new QTimer(FView);
+        FDeadline->setSingleShot(true);
+        QObject::connect(FDeadline, &QTimer::timeout, FView, [this] { DeadlinePassed(); });
+        InstallPaintScript();
     }
     ~TWebExerciseBrowser() override { delete FView; }
 
@@ -87,8 +114,13 @@ public:
     void Load(const QString& FileName) override
     {
         FEngine->Handler()->SetRoot(QFileInfo(FileName).absolutePath());
-        FPaintPending = true;
-        FView->load(ExerciseUrlForFile(FileName));
+        FLoadUrl = ExerciseUrlForFile(FileName);
+        FLoadState.clear();
+        FPaintedReported = false;
+        FAsked = false;
+        FView->load(FLoadUrl);
+        FLoadTimer.start();
+        FDeadline->start(PaintDeadlineMs);
     }
 
     // An empty page of the exercises' own origin, so the engine's page
@@ -96,48 +128,117 @@ public:
     void WarmUp() { FView->load(ExerciseUrlForFile(QString())); }
 
 private:
-    void LoadFinished(bool Ok)
+    // A script in the player's own world, which the page can neither see
+    // nor change: when the document is there it tells the page's background
+    // colour, and two animation frames after the page has loaded (it has
+    // been drawn then) it says so. Both go to the console, signed with the
+    // token and naming the page they belong to. Installed once, before the
+    // first page, so that no page can come without it.
+    QString PaintScript() const
     {
-        if (!FPaintPending || FView->url().scheme() != QLatin1String(ExerciseScheme))
-            return;
-        FPaintPending = false;
-        // Two animation frames after the load the page has been drawn. The
-        // script runs in a world of its own that the page cannot see.
-        QWebEnginePage* page = FView->page();
-        page->runJavaScript(QStringLiteral("window.__mvdPainted = 0; requestAnimationFrame(function() { "
-                                           "requestAnimationFrame(function() { window.__mvdPainted = 1; }); });"),
-            QWebEngineScript::ApplicationWorld);
-        // Asked every few milliseconds; answers may come after the timer
-        // or the view are gone.
-        auto* poll = new QTimer(FView);
-        poll->setInterval(5);
-        auto state = std::make_shared<TPaintPoll>();
-        QPointer<QTimer> guard(poll);
-        auto painted = OnPainted;
-        QObject::connect(poll, &QTimer::timeout, FView, [guard, state, page, painted] {
-            if (state->Done || ++state->Tries > 1000) {
-                if (guard)
-                    guard->deleteLater();
-                return;
-            }
-            page->runJavaScript(QStringLiteral("window.__mvdPainted === 1"), QWebEngineScript::ApplicationWorld,
-                [guard, state, painted](const QVariant& Done) {
-                    if (!Done.toBool() || state->Done)
-                        return;
-                    state->Done = true;
-                    if (guard)
-                        guard->stop();
-                    if (painted && guard)
-                        painted();
-                });
-        });
-        poll->start();
-        Q_UNUSED(Ok);
+        return QStringLiteral("(function() {"
+                              "  var say = function(what, value) {"
+                              "    console.log('%1' + JSON.stringify({ what: what, value: value, href: location.href }));"
+                              "  };"
+                              "  var colour = function(e) {"
+                              "    return e ? getComputedStyle(e).backgroundColor : '';"
+                              "  };"
+                              "  var bg = colour(document.documentElement);"
+                              "  if (!bg || bg === 'transparent' || bg === 'rgba(0, 0, 0, 0)')"
+                              "    bg = colour(document.body);"
+                              "  say('background', bg);"
+                              "  var report = function() {"
+                              "    requestAnimationFrame(function() { requestAnimationFrame(function() {"
+                              "      say('painted', ''); }); });"
+                              "  };"
+                              "  if (document.readyState === 'complete') report();"
+                              "  else window.addEventListener('load', report, { once: true });"
+                              "})();")
+            .arg(FToken);
+    }
+
+    void InstallPaintScript()
+    {
+        QWebEngineScript script;
+        script.setName(QStringLiteral("mvd-painted"));
+        script.setWorldId(QWebEngineScript::ApplicationWorld);
+        script.setInjectionPoint(QWebEngineScript::DocumentReady);
+        script.setRunsOnSubFrames(false);
+        script.setSourceCode(PaintScript());
+        FPage->scripts().insert(script);
+    }
+
+    // A console line of the player's own script (true), or one of the page.
+    bool OwnMessage(const QString& Message)
+    {
+        if (!Message.startsWith(FToken))
+            return false;
+        const QJsonObject o = QJsonDocument::fromJson(Message.mid(FToken.size()).toUtf8()).object();
+        // A report of an earlier page that came late is no news.
+        if (FLoadUrl.isEmpty()
+            || QUrl(o.value(QLatin1String("href")).toString()).adjusted(QUrl::RemoveFragment)
+                != FLoadUrl.adjusted(QUrl::RemoveFragment))
+            return true;
+        const QString what = o.value(QLatin1String("what")).toString();
+        if (what == QLatin1String("painted")) {
+            if (FPaintedReported)
+                return true;
+            FPaintedReported = true;
+            FDeadline->stop();
+            Report(FEngine->Diagnostic, QStringLiteral("painted"), QStringLiteral("%1 ms").arg(FLoadTimer.elapsed()));
+            if (OnPainted)
+                OnPainted(true); // also when the deadline has passed: a late answer counts
+        } else if (what == QLatin1String("background")) {
+            const QColor c = CssColour(o.value(QLatin1String("value")).toString());
+            Report(FEngine->Diagnostic, QStringLiteral("background"),
+                QStringLiteral("%1 after %2 ms").arg(c.isValid() ? c.name() : QStringLiteral("none")).arg(FLoadTimer.elapsed()));
+            // What the engine shows before the page's first frame.
+            if (c.isValid())
+                FPage->setBackgroundColor(c);
+            if (OnBackground)
+                OnBackground(c.isValid() ? c : QColor(Qt::black));
+        }
+        return true;
+    }
+
+    // "rgb(r, g, b)" or "rgba(r, g, b, a)" as the engine writes them; a
+    // colour that is not opaque shows the page's black.
+    static QColor CssColour(const QString& Css)
+    {
+        static const QRegularExpression rx(QStringLiteral(
+            "^rgba?\\(\\s*(\\d{1,3})\\s*,\\s*(\\d{1,3})\\s*,\\s*(\\d{1,3})\\s*(?:,\\s*([0-9.]+)\\s*)?\\)$"));
+        const QRegularExpressionMatch m = rx.match(Css);
+        if (!m.hasMatch() || (m.capturedLength(4) > 0 && m.captured(4).toDouble() < 1.0))
+            return QColor();
+        const int r = m.captured(1).toInt(), g = m.captured(2).toInt(), b = m.captured(3).toInt();
+        return r <= 255 && g <= 255 && b <= 255 ? QColor(r, g, b) : QColor();
+    }
+
+    // The page has not said it was drawn in time: the player says what it
+    // knows and asks the page once more, by running the same script (one
+    // question, whose answer comes as the script's reports, when they come).
+    void DeadlinePassed()
+    {
+        Report(FEngine->Diagnostic, QStringLiteral("paint-deadline"),
+            FLoadState.isEmpty() ? QStringLiteral("nothing loaded yet") : FLoadState);
+        if (!FAsked) {
+            FAsked = true;
+            FPage->runJavaScript(PaintScript(), QWebEngineScript::ApplicationWorld);
+        }
+        if (OnPainted)
+            OnPainted(false);
     }
 
     TExerciseWebEngine* FEngine;
     QWebEngineView* FView;
-    bool FPaintPending = false;
+    TExercisePage* FPage = nullptr;
+    QTimer* FDeadline = nullptr;
+    const QString FToken;
+    QUrl FLoadUrl;
+    bool FPaintedReported = false;
+    bool FAsked = false;
+    QString FLoadState;
+    QElapsedTimer FLoadTimer;
 };
 
 } // namespace
@@ -285,6 +386,8 @@ bool TExercisePage::javaScriptPrompt(const QUrl&, const QString&, const QString&
 
 void TExercisePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& Message, int, const QString&)
 {
+    if (OnOwnMessage && OnOwnMessage(Message))
+        return;
     Report(FDiagnostic, QStringLiteral("console"), Message.left(2000));
 }
 

@@ -62,6 +62,10 @@ class TExercisePage : public QWebEnginePage {
 public:
     TExercisePage(QWebEngineProfile* Profile, QObject* Parent, TWebDiagnostic Diagnostic);
 
+    // Sees each console line first; true when the line was the player's
+    // own (it is then not reported as the page's).
+    std::function<bool(const QString& Message)> OnOwnMessage;
+
 protected:
     bool acceptNavigationRequest(const QUrl& Url, NavigationType Type, bool IsMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType Type) override;

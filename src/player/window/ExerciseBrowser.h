@@ -4,6 +4,7 @@
 // controls and freed. The engine itself lives only in the player's own
 // program; this library and the resident program never link it.
 
+#include <QColor>
 #include <QString>
 
 #include <functional>
@@ -19,8 +20,13 @@ public:
     // Shows the local page FileName. The page may read the files of its
     // own folder (and below) and nothing else.
     virtual void Load(const QString& FileName) = 0;
-    // The page has been drawn for the first time after Load.
-    std::function<void()> OnPainted;
+    // After Load: Drawn true when the page has been drawn for the first
+    // time; false when it has not said so within a few seconds (the true
+    // report may still follow).
+    std::function<void(bool Drawn)> OnPainted;
+    // After Load, once the page's document is there (before it is drawn):
+    // the colour of its background.
+    std::function<void(const QColor& Background)> OnBackground;
 };
 
 using TBrowserFactory = std::function<std::unique_ptr<IExerciseBrowser>(QWidget* Parent)>;

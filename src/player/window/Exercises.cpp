@@ -282,8 +282,11 @@ void TExercisesDlg::showEvent(QShowEvent* Event)
     }
 }
 
-void TExercisesDlg::FormShow()
+void TExercisesDlg::Prepare()
 {
+    if (FPrepared)
+        return;
+    FPrepared = true;
     // Cover the monitor the window lies on.
     QRect monitor;
     if (FMonitorRect)
@@ -293,9 +296,6 @@ void TExercisesDlg::FormShow()
     else
         monitor = QRect(0, 0, 777, 495);
     setGeometry(monitor);
-    // The exercise comes to the front and takes the keyboard.
-    raise();
-    activateWindow();
     lTimer->clear();
 
     // Escape closes the window wherever the focus is in it, the page included.
@@ -305,6 +305,20 @@ void TExercisesDlg::FormShow()
     }
 
     DisplayExercise();
+}
+
+void TExercisesDlg::FormShow()
+{
+    if (FPrepared) {
+        // Prepared while hidden: what waited for the window starts now.
+        if (FExercise)
+            FTimerStopWatch->SetEnabled(FExercise->Timer());
+        RunSoundSteps();
+    }
+    Prepare();
+    // The exercise comes to the front and takes the keyboard.
+    raise();
+    activateWindow();
 
     const bool vitalizer = FExercise && FExercise->ExerciseType() == etVitalizer;
     QWidget* focus = vitalizer ? static_cast<QWidget*>(btnCloseVitalizer) : static_cast<QWidget*>(btnNext);
@@ -315,6 +329,30 @@ void TExercisesDlg::FormShow()
         FTimerCloseExercise->SetInterval(FSettings->CloseExerciseTimed() * 60000);
         FTimerCloseExercise->Start();
     }
+}
+
+void TExercisesDlg::Cover(const QColor& Colour)
+{
+    if (!FCover) {
+        FCover = new QWidget(this);
+        FCover->setObjectName(QStringLiteral("Cover"));
+        FCover->setAutoFillBackground(true);
+    }
+    QPalette p = FCover->palette();
+    p.setColor(QPalette::Window, Colour);
+    FCover->setPalette(p);
+    FCover->setGeometry(rect());
+    FCover->show();
+    // Over the page, under the text panel.
+    FCover->lower();
+    if (FBrowser)
+        FBrowser->Widget()->lower();
+}
+
+void TExercisesDlg::Uncover()
+{
+    if (FCover)
+        FCover->hide();
 }
 
 void TExercisesDlg::ClearPicture()
@@ -390,7 +428,9 @@ void TExercisesDlg::DisplayExercise()
         pExcercise->move(FLayout.PanelPos);
         PlacePanelControls();
 
-        FTimerStopWatch->SetEnabled(e.Timer());
+        // A window that waits, hidden, for its page starts counting and
+        // speaking when it shows.
+        FTimerStopWatch->SetEnabled(e.Timer() && FShown);
         lTimer->setVisible(e.Timer());
     }
 
@@ -409,7 +449,12 @@ void TExercisesDlg::DisplayExercise()
         PlacePanelControls();
     }
 
-    // The sound steps.
+    if (FShown)
+        RunSoundSteps();
+}
+
+void TExercisesDlg::RunSoundSteps()
+{
     TExerciseAudioSettings as;
     if (FSettings) {
         as.AllowBackgroundMusic = FSettings->AllowBackgroundMusic();
@@ -438,8 +483,18 @@ bool TExercisesDlg::GoNext(TExerciseType Kind)
     TExercise* next = nullptr;
     QPointer<TExercisesDlg> self(this);
     OnGetNextExercise(this, Kind, next);
-    if (!self || !next || FClosing)
-        return false; // none: the exercise on screen stays
+    if (!self || FClosing)
+        return false;
+    if (!next) {
+        // None: the exercise on screen stays, without the sound that was
+        // stopped for the next one; its pictures offer it again.
+        const TSoundPictures& p = FAudio->Pictures();
+        if (p.iInstructionSoundStop)
+            FAudio->iInstructionSoundStopClick();
+        if (p.iSoundMute)
+            FAudio->BackgroundMusicStop();
+        return false;
+    }
     FExercise = next;
     DisplayExercise();
     emit ExerciseDisplayed();
@@ -519,6 +574,8 @@ void TExercisesDlg::resizeEvent(QResizeEvent* Event)
 {
     QDialog::resizeEvent(Event);
     btnCloseVitalizer->move(width() - btnCloseVitalizer->width() - 15, height() - btnCloseVitalizer->height() - 15);
+    if (FCover)
+        FCover->setGeometry(rect());
 }
 
 void TExercisesDlg::mousePressEvent(QMouseEvent* Event)

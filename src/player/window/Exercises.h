@@ -60,6 +60,17 @@ public:
 
     // Shows the window modally; returns when it closes.
     int Execute();
+    // Places the window and starts showing the exercise while the window is
+    // still hidden (a page starts loading; the stopwatch and the sound wait
+    // for the window). Showing does this itself when it has not been done.
+    void Prepare();
+    // A surface of one colour over the page (the page's background, under
+    // the text panel) until the page has been drawn: the window can show
+    // before its page without a black flash.
+    void Cover(const QColor& Colour);
+    void Uncover();
+    // Closed (or closing) already.
+    bool IsClosing() const { return FClosing; }
 
     // What the tests and the program look at.
     int Seconds() const { return FSeconds; }
@@ -105,6 +116,7 @@ private:
     void TimerHideCursorTimer();
     void TimerCloseExerciseTimer();
     void ShowVitalizerControls(bool Show);
+    void RunSoundSteps();
     void UpdateSoundPictures();
     QString DrawMusicFile();
     void FreeBrowser();
@@ -122,6 +134,7 @@ private:
     TExerciseLayout FLayout;
     std::optional<QRect> FMonitorRect;
     bool FShown = false;
+    bool FPrepared = false;
     bool FCursorHidden = false;
     bool FKeysWatched = false;
     bool FClosing = false;
@@ -145,6 +158,7 @@ private:
     QLabel* iSoundPlay = nullptr;
     QLabel* iSoundMute = nullptr;
     QPushButton* btnCloseVitalizer = nullptr;
+    QWidget* FCover = nullptr;
     int FCloseWidth = 110;
     int FNextWidth = 130;
 };

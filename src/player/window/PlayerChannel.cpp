@@ -11,15 +11,27 @@ namespace PlayerProtocol {
 
 bool ValidExerciseType(int Kind) { return Kind >= etSound && Kind <= etFitnessTip; }
 
+namespace {
+
+// At most Max characters, never half a character.
+QString Cut(const QString& S, int Max)
+{
+    if (S.size() <= Max)
+        return S;
+    return S.left(S.at(Max - 1).isHighSurrogate() ? Max - 1 : Max);
+}
+
+} // namespace
+
 QJsonObject ExerciseToJson(const TExercise& E)
 {
     return QJsonObject {
         { QStringLiteral("active"), E.Active() },
-        { QStringLiteral("caption"), E.Caption() },
+        { QStringLiteral("caption"), Cut(E.Caption(), MaxCaptionLength) },
         { QStringLiteral("fileName"), E.FileName() },
-        { QStringLiteral("category"), E.Category() },
+        { QStringLiteral("category"), Cut(E.Category(), MaxCaptionLength) },
         { QStringLiteral("id"), E.ID() },
-        { QStringLiteral("text"), E.Text() },
+        { QStringLiteral("text"), Cut(E.Text(), MaxTextLength) },
         { QStringLiteral("iconFile"), E.IconFile() },
         { QStringLiteral("timer"), E.Timer() },
         { QStringLiteral("fullScreen"), E.FullScreen() },

@@ -43,7 +43,17 @@ inline constexpr int AliveIntervalMs = 5000;
 inline const QString Show = QStringLiteral("show"); // exercise, settings, appDir
 inline const QString Reply = QStringLiteral("reply"); // id, exercise (or none) / file
 inline const QString Quit = QStringLiteral("quit");
+// Sent to a player started in advance (while the prompter asks): start the
+// browser engine now, a page will probably follow.
+inline const QString WarmUp = QStringLiteral("warmup");
 
+// The longest title and text of an exercise that go over the line (a
+// sidecar file may hold anything); longer ones are cut. With the paths this
+// keeps every record far below MaxMessageSize, whatever the characters.
+inline constexpr int MaxCaptionLength = 1000;
+inline constexpr int MaxTextLength = 20000;
+
+// Title, category and text are cut to the lengths above.
 QJsonObject ExerciseToJson(const TExercise& E);
 // Validates the fields; nothing for a malformed record.
 std::unique_ptr<TExercise> ExerciseFromJson(const QJsonObject& O);

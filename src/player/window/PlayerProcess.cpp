@@ -124,6 +124,9 @@ void TPlayerProcess::OnMessage(const QJsonObject& Message)
         if (FStartTimer)
             FStartTimer->deleteLater();
         FWatchdog->start();
+        // Started in advance: the browser engine starts meanwhile.
+        if (!FExecuting)
+            FChannel->Send({ { QStringLiteral("type"), WarmUp } });
         emit Ready();
         return;
     }

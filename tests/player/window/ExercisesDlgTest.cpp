@@ -1,6 +1,7 @@
 // The player window with real files and a recording browser control: where
 // content and panel go, follow-ups, keys and clicks.
 #include "Exercises.h"
+#include "LXSoundPlayer.h"
 #include "Fakes.h"
 #include "SettingsObj.h"
 #include "TestUtil.h"
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -239,4 +241,99 @@ TEST_F(PlayerWindow, VitalizerShowsNoPanelAndItsCloseButtonSitsBottomRight)
     EXPECT_EQ(close->geometry().bottom(), 1024 - 15 - 1);
     EXPECT_EQ(dlg->focusWidget(), close);
     EXPECT_EQ(Child(dlg.get(), "iExcercise")->geometry(), QRect(-270, 0, 1820, 1024));
+}
+
+namespace {
+
+// Seconds of a quiet tone as a 16-bit mono WAV file.
+void WriteWav(const QString& Path, int Seconds)
+{
+    const quint32 rate = 22050;
+    const quint32 bytes = rate * 2 * quint32(Seconds);
+    QByteArray d;
+    auto u32 = [&](quint32 v) { d.append(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](quint16 v) { d.append(reinterpret_cast<const char*>(&v), 2); };
+    d.append("RIFF");
+    u32(36 + bytes);
+    d.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    d.append("data");
+    u32(bytes);
+    d.append(QByteArray(int(bytes), '\0'));
+    TestUtil::WriteAll(Path, d);
+}
+
+} // namespace
+
+TEST_F(PlayerWindow, NothingToFollowStopsTheReadingAndThePicturesSaySo)
+{
+    ASSERT_TRUE(TLXSoundPlayer::Init());
+    const QString reading = Dir.filePath(QStringLiteral("Nacken.wav"));
+    WriteWav(reading, 30);
+    Settings.SetAllowInstructionsSound(true);
+    Settings.SetInstructionsSound(false);
+    for (const char* button : { "btnNext", "btnTip" }) {
+        SCOPED_TRACE(button);
+        auto e = MakeExercise(etEyeRelaxing, Picture(QStringLiteral("B.png"), { 400, 300 }));
+        e->SetInstructionsSoundFileName(reading);
+        auto dlg = Show(e.get(), { 1280, 1024 });
+        QWidget* play = Child(dlg.get(), "iInstructionSoundPlay");
+        QWidget* stop = Child(dlg.get(), "iInstructionSoundStop");
+        ASSERT_TRUE(play->isVisible());
+
+        QTest::mouseClick(play, Qt::LeftButton, Qt::NoModifier, QPoint(12, 12));
+        ASSERT_TRUE(stop->isVisible()) << "the reading runs";
+        EXPECT_FALSE(play->isVisible());
+        ASSERT_TRUE(dlg->SoundPlayer()->IsPlaying());
+
+        // The list of that kind has nothing more to give.
+        QWidget* b = Child(dlg.get(), button);
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(b->width() / 2, b->height() / 2));
+        EXPECT_EQ(dlg->Exercise(), e.get());
+        EXPECT_FALSE(dlg->SoundPlayer()->IsPlaying());
+        EXPECT_TRUE(play->isVisible()) << "the reading can start again";
+        EXPECT_FALSE(stop->isVisible());
+    }
+    EXPECT_EQ(Asked, (QList<TExerciseType> { etEyeRelaxing, etFitnessTip }));
+    TLXSoundPlayer::DeInit();
+}
+
+TEST_F(PlayerWindow, PreparedWhileHiddenItLoadsThePageAndCountsAndSpeaksOnlyOnceShown)
+{
+    ASSERT_TRUE(TLXSoundPlayer::Init());
+    const QString reading = Dir.filePath(QStringLiteral("Nacken.wav"));
+    WriteWav(reading, 30);
+    Settings.SetAllowInstructionsSound(true);
+    Settings.SetInstructionsSound(true); // read out by itself
+    auto e = MakeExercise(etActivePause, Page(QStringLiteral("A.htm")));
+    e->SetTimer(true);
+    e->SetInstructionsSoundFileName(reading);
+    TExercisesDlg dlg(
+        nullptr, [this](QWidget* Parent) { return std::make_unique<TFakeBrowser>(Parent, &Loaded); }, Timers);
+    dlg.SetMonitorRect(QRect(0, 0, 1280, 1024));
+    dlg.SetSettings(&Settings);
+    dlg.SetExercise(e.get());
+
+    dlg.Prepare();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(Loaded, QStringList { e->FileName() }) << "the page loads while the window waits";
+    EXPECT_EQ(dlg.Browser()->Widget()->geometry(), QRect(-540, 0, 1820, 1024));
+    Timers.Advance(3000);
+    EXPECT_EQ(dlg.Seconds(), 0);
+    EXPECT_FALSE(dlg.SoundPlayer()->IsPlaying());
+
+    dlg.show();
+    EXPECT_EQ(Loaded.size(), 1) << "loaded once";
+    EXPECT_TRUE(dlg.SoundPlayer()->IsPlaying());
+    EXPECT_EQ(dlg.focusWidget(), Child(&dlg, "btnNext"));
+    Timers.Advance(2000);
+    EXPECT_EQ(dlg.Seconds(), 2);
+    dlg.done(QDialog::Rejected);
+    TLXSoundPlayer::DeInit();
 }

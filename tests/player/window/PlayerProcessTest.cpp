@@ -241,3 +241,26 @@ TEST(PlayerChannel, RecordsSurviveTheLineAndBadOnesAreRefused)
     PlayerProtocol::SettingsFromJson(QJsonObject { { QStringLiteral("closeExerciseTimed"), -5 } }, s);
     EXPECT_EQ(s.CloseExerciseTimed(), 1);
 }
+
+TEST_F(PlayerProcess, AnOverlongSidecarTextIsCutNotTakenForACrash)
+{
+    // A sidecar's text and title of a megabyte and more, of characters that
+    // take the most room on the line.
+    First->SetText(QString(1200 * 1000, QChar(0x01)) + QStringLiteral("Ende"));
+    First->SetCaption(QString(300 * 1000, QChar(0x20AC)));
+    const QJsonObject o = PlayerProtocol::ExerciseToJson(*First);
+    EXPECT_LT(QJsonDocument(o).toJson(QJsonDocument::Compact).size(), PlayerProtocol::MaxMessageSize / 4);
+    auto back = PlayerProtocol::ExerciseFromJson(o);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Text(), First->Text().left(PlayerProtocol::MaxTextLength));
+    EXPECT_EQ(back->Caption(), First->Caption().left(PlayerProtocol::MaxCaptionLength));
+    // A character outside the basic plane is not cut in half.
+    First->SetCaption(QString(PlayerProtocol::MaxCaptionLength - 1, QLatin1Char('a')) + QStringLiteral("\U0001F600"));
+    EXPECT_EQ(PlayerProtocol::ExerciseToJson(*First).value(QLatin1String("caption")).toString().size(),
+        PlayerProtocol::MaxCaptionLength - 1);
+
+    First->SetCaption(QStringLiteral("Schultern kreisen"));
+    EXPECT_EQ(Process.Execute(*First, Settings), TPlayerProcess::prClosed);
+    EXPECT_TRUE(Boxes.Shown.empty()) << Boxes.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Diags.contains(QStringLiteral("shown=Schultern kreisen"))) << Diags.join(QLatin1Char('\n')).toStdString();
+}

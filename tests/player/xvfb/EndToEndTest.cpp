@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,8 +73,9 @@ TEST_F(EndToEnd, CountdownPrompterPlayerWeiterEscapeAndTheCountdownAgain)
             return;
         prompterSeen = true;
         // The player starts while the prompter asks.
-        playerReadyBeforeJetzt = WaitUntil([&] { return dlg->Player().IsReady(); }, 20000);
-        WaitUntil([] { return false; }, 3000); // the user reads the prompter
+        playerReadyBeforeJetzt
+            = WaitFor("the player started in advance to report in", [&] { return dlg->Player().IsReady(); }, 30000);
+        Linger(3000); // the user reads the prompter
         TPlayerTestEnv::Screenshot(QStringLiteral("e2e-prompter"));
         p->Button1->click(); // "Jetzt"
     });
@@ -80,23 +83,30 @@ TEST_F(EndToEnd, CountdownPrompterPlayerWeiterEscapeAndTheCountdownAgain)
 
     qsizetype queueAtFirst = -1;
     qsizetype queueAfterWeiter = -1;
-    bool enabledWhileShown = true;
+    std::optional<bool> enabledWhileShown; // unknown until the page has been drawn
+    qint64 playerMemoryKb = -1;
     QObject::connect(&dlg->Player(), &TPlayerProcess::Painted, &dlg->Player(), [&] {
         QTimer::singleShot(800, &dlg->Player(), [&] {
             enabledWhileShown = dlg->isEnabled();
             queueAtFirst = dlg->ActivePause().Order().size();
+            playerMemoryKb = ProcessTreePssKb(dlg->Player().PlayerPid());
             TPlayerTestEnv::Xdotool({ QStringLiteral("mousemove"), QStringLiteral("640"), QStringLiteral("1000") });
             TPlayerTestEnv::Screenshot(QStringLiteral("e2e-player"));
             TPlayerTestEnv::Xdotool({ QStringLiteral("key"), QStringLiteral("Return") }); // "Weiter >"
-            WaitUntil([&] { return dlg->ActivePause().Order().size() < queueAtFirst; }, 10000);
+            WaitFor("\"Weiter >\" to take the next active pause",
+                [&] { return dlg->ActivePause().Order().size() < queueAtFirst; }, 20000);
             queueAfterWeiter = dlg->ActivePause().Order().size();
-            WaitUntil([] { return false; }, 2500);
+            Linger(2500);
             TPlayerTestEnv::Screenshot(QStringLiteral("e2e-player-weiter"));
             TPlayerTestEnv::Xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
         });
     });
-    QTimer guard; // never hangs: the player closes at the latest after a minute
-    QObject::connect(&guard, &QTimer::timeout, [&] { dlg->Player().Close(); });
+    bool guardFired = false;
+    QTimer guard; // never hangs: the player closes at the latest after a minute and a half
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        guardFired = true;
+        dlg->Player().Close();
+    });
     guard.start(90000);
 
     for (int i = 0; i < 15 * 60 - 1; ++i) {
@@ -106,9 +116,11 @@ TEST_F(EndToEnd, CountdownPrompterPlayerWeiterEscapeAndTheCountdownAgain)
     watchPrompter.stop();
     guard.stop();
 
-    EXPECT_TRUE(prompterSeen);
+    EXPECT_TRUE(prompterSeen) << "the prompter did not appear at the end of the countdown";
     EXPECT_TRUE(playerReadyBeforeJetzt);
-    EXPECT_FALSE(enabledWhileShown);
+    EXPECT_FALSE(guardFired) << "the player was still open after 90 s; Escape did not close it";
+    ASSERT_TRUE(enabledWhileShown.has_value()) << "the player never reported its page as drawn";
+    EXPECT_FALSE(*enabledWhileShown) << "the main window stays disabled while the exercise is on screen";
     EXPECT_TRUE(dlg->isEnabled());
     EXPECT_GE(queueAtFirst, 0) << "the page was drawn";
     EXPECT_EQ(queueAfterWeiter, queueAtFirst - 1) << "\"Weiter >\" took the next active pause";
@@ -116,7 +128,11 @@ TEST_F(EndToEnd, CountdownPrompterPlayerWeiterEscapeAndTheCountdownAgain)
     EXPECT_EQ(s.ActivePauseCount, 1);
     EXPECT_TRUE(boxes.Shown.empty()) << boxes.Texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(dlg->Player().PaintLatencyMs(), 0);
-    std::fprintf(
-        stderr, "\"Jetzt\" to the drawn page: %lld ms\n", static_cast<long long>(dlg->Player().PaintLatencyMs()));
+    // The player with all the engine's processes while the page shows: a
+    // generous bound (a page that keeps the player busy grows by gigabytes).
+    EXPECT_GT(playerMemoryKb, 0);
+    EXPECT_LT(playerMemoryKb, 1024 * 1024) << "player memory while the page shows: " << playerMemoryKb / 1024 << " MB";
+    std::fprintf(stderr, "\"Jetzt\" to the drawn page: %lld ms; player memory while it shows: %lld MB\n",
+        static_cast<long long>(dlg->Player().PaintLatencyMs()), static_cast<long long>(playerMemoryKb / 1024));
     dlg.reset();
 }

@@ -11,10 +11,13 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMultiMap>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>
@@ -219,4 +222,47 @@ inline bool WaitUntil(const std::function<bool()>& Done, int TimeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// The same, and a test failure that names what did not happen in time.
+inline bool WaitFor(const char* What, const std::function<bool()>& Done, int TimeoutMs)
+{
+    if (WaitUntil(Done, TimeoutMs))
+        return true;
+    ADD_FAILURE() << "gave up after " << TimeoutMs << " ms waiting for: " << What;
+    return false;
+}
+
+// Lets the event loop run for a while (the user looks at the screen).
+inline void Linger(int Ms)
+{
+    WaitUntil([] { return false; }, Ms);
+}
+
+// Kilobytes of proportional memory (PSS) of a process and all processes
+// below it (the player with the engine's processes).
+inline qint64 ProcessTreePssKb(qint64 Pid)
+{
+    QMultiMap<qint64, qint64> children;
+    for (const QString& d : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 pid = d.toLongLong(&ok);
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!ok || !f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = f.readAll();
+        children.insert(stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(1).toLongLong(), pid);
+    }
+    qint64 kb = 0;
+    QList<qint64> todo { Pid };
+    while (!todo.isEmpty()) {
+        const qint64 p = todo.takeFirst();
+        QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(p));
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (line.startsWith("Pss:"))
+                    kb += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+        todo << children.values(p);
+    }
+    return kb;
 }

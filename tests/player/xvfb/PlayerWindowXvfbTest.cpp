@@ -2,6 +2,10 @@
 // the follow-up with "Weiter >", and screenshots to look at.
 #include "PlayerTestSupport.h"
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -41,6 +45,8 @@ protected:
             }
         };
         p.OnDiagnostic = [this](const QString& What, const QString& Detail) {
+            if (qEnvironmentVariableIsSet("MOVENDO_TEST_VERBOSE") && What != QLatin1String("console"))
+                std::fprintf(stderr, "%s: %s\n", qPrintable(What), qPrintable(Detail));
             if (What == QLatin1String("console"))
                 Console << Detail;
         };
@@ -146,4 +152,45 @@ TEST_F(PlayerWindowXvfb, BundledPagesAndTipsFromTheDataFolder)
     EXPECT_EQ(r, TPlayerProcess::prClosed);
     EXPECT_EQ(Asked, QList<TExerciseType> { etFitnessTip });
     EXPECT_GT(Latency, 0);
+}
+
+TEST_F(PlayerWindowXvfb, TheTextPanelNeverShowsOnBlackBeforeThePage)
+{
+    // The screen is watched from "Jetzt" until the page has been drawn: the
+    // page's colour and the text panel come together (the page's colour may
+    // come first), never the panel on the black window alone.
+    const QColor pageColour(0xd6, 0xeb, 0xf4);
+    const QPoint inPage(20, 1000);
+    const QPoint inPanel(1280 - 319 - 50 + 310, 50 + 120); // the white margin right of the text
+    int frames = 0, panelOnOther = 0, pageSeen = 0;
+    QStringList when;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        if (shot.isNull())
+            return;
+        ++frames;
+        const bool panel = shot.pixelColor(inPanel) == QColor(Qt::white);
+        const bool page = shot.pixelColor(inPage) == pageColour;
+        pageSeen += page;
+        if (panel && !page) {
+            ++panelOnOther;
+            when << QString::number(sinceStart.elapsed());
+            shot.save(QStringLiteral(SCREENSHOT_DIR "/player-panel-before-page.png"));
+        }
+    });
+    auto e = TPlayerTestEnv::Exercise(Page(QStringLiteral("Farbe.htm"), QStringLiteral("Farbe")), etActivePause, true);
+    QTimer::singleShot(0, [&] { watch.start(20); });
+    const auto r = Run(*e, [&](TPlayerProcess&) {
+        Linger(500);
+        watch.stop();
+        TPlayerTestEnv::Xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
+    });
+    EXPECT_EQ(r, TPlayerProcess::prClosed);
+    EXPECT_GT(frames, 3);
+    EXPECT_GT(pageSeen, 0) << "the page's colour never showed";
+    EXPECT_EQ(panelOnOther, 0) << "of " << frames << " looks at the screen, at " << when.join(QLatin1Char(' ')).toStdString()
+                               << " ms; the page was drawn at " << Latency << " ms (see player-panel-before-page.png)";
 }

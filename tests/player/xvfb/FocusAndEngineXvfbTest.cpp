@@ -1,0 +1,157 @@
+// The player window under a real window manager and without a browser
+// engine: it takes the keyboard when it appears, so Escape closes it while
+// another program had the focus; a picture exercise starts no engine.
+#include "PlayerTestSupport.h"
+
+#include <QImage>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Processes below Pid (the engine's helpers of the player).
+int ChildProcesses(qint64 Pid)
+{
+    int n = 0;
+    for (const QString& d : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(d));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = f.readAll();
+        if (stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(1).toLongLong() == Pid)
+            ++n;
+    }
+    return n;
+}
+
+QByteArray ActiveWindowName()
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow"), QStringLiteral("getwindowname") });
+    return p.waitForFinished(5000) ? p.readAllStandardOutput().trimmed() : QByteArray();
+}
+
+// A small window manager on the test's display for the time of a test.
+class TWindowManager {
+public:
+    bool Start()
+    {
+        FProcess.start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") });
+        if (!FProcess.waitForStarted(10000))
+            return false;
+        // Managing once it has put its mark on the root window.
+        return WaitFor("the window manager to take over the display", [] {
+            QProcess p;
+            p.start(QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") });
+            return p.waitForFinished(5000) && p.readAllStandardOutput().contains("window id");
+        }, 60000);
+    }
+    ~TWindowManager()
+    {
+        if (FProcess.state() == QProcess::NotRunning)
+            return;
+        FProcess.terminate();
+        if (!FProcess.waitForFinished(5000))
+            FProcess.kill();
+        FProcess.waitForFinished(5000);
+    }
+
+private:
+    QProcess FProcess;
+};
+
+class PlayerFocusXvfb : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(Env.Prepare()); }
+
+    TPlayerProcess::TResult Run(const TExercise& E, const std::function<void(TPlayerProcess&)>& WhileShown)
+    {
+        TPlayerProcess p;
+        p.Program = QStringLiteral(MOVENDO_PLAYER);
+        p.Environment = Env.Environment();
+        p.ShowErrors = false;
+        QObject::connect(&p, &TPlayerProcess::Painted, &p, [&] { QTimer::singleShot(500, &p, [&] { WhileShown(p); }); });
+        QTimer::singleShot(60000, &p, [&p] {
+            ADD_FAILURE() << "the player was still open after a minute";
+            p.Close();
+        });
+        TSettings s;
+        return p.Execute(E, s);
+    }
+
+    TPlayerTestEnv Env;
+};
+
+} // namespace
+
+TEST_F(PlayerFocusXvfb, EscapeWithoutAClickWhileAnotherProgramHadTheKeyboard)
+{
+    // The user types in another program when the exercise comes: a window
+    // that writes down every key it gets.
+    QProcess other;
+    other.start(QStringLiteral("xev"), { QStringLiteral("-geometry"), QStringLiteral("400x200+100+100"),
+                                           QStringLiteral("-event"), QStringLiteral("keyboard") });
+    ASSERT_TRUE(other.waitForStarted(10000));
+    ASSERT_TRUE(WaitFor("the other program's window on screen", [] {
+        QProcess p;
+        p.start(QStringLiteral("xdotool"), { QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--name"), QStringLiteral("Event Tester") });
+        return p.waitForFinished(10000) && p.exitCode() == 0;
+    }, 60000));
+    // The window manager comes after it and takes over the windows there
+    // (a window that asks to be shown while the manager starts may be lost).
+    TWindowManager wm;
+    ASSERT_TRUE(wm.Start());
+    // The user clicks into it (again, until the window manager has settled).
+    ASSERT_TRUE(WaitFor("the other program to have the keyboard", [] {
+        TPlayerTestEnv::Xdotool({ QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("200"),
+            QStringLiteral("click"), QStringLiteral("1") });
+        return WaitUntil([] { return ActiveWindowName() == "Event Tester"; }, 1000);
+    }, 60000));
+
+    const QString data = QStringLiteral(MOVENDO_DATA_DIR "/Data");
+    auto page = std::make_unique<TExercise>();
+    page->LoadFromFile(data + QStringLiteral("/Activepause/Bauchatmung.ini"), QStringLiteral("Movendo"));
+    page->SetFileName(data + QStringLiteral("/Activepause/Bauchatmung.htm"));
+    page->SetExerciseType(etActivePause);
+    QElapsedTimer closing;
+    QByteArray activeWhenShown;
+    const auto r = Run(*page, [&](TPlayerProcess&) {
+        TPlayerTestEnv::Screenshot(QStringLiteral("player-under-window-manager"));
+        activeWhenShown = ActiveWindowName();
+        closing.start();
+        TPlayerTestEnv::Xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
+    });
+    EXPECT_EQ(r, TPlayerProcess::prClosed);
+    ASSERT_TRUE(closing.isValid()) << "the page was never reported as drawn";
+    EXPECT_EQ(activeWhenShown, "Movendo") << "the player window has the keyboard";
+    EXPECT_LT(closing.elapsed(), 20000) << "closed by Escape, not by the test's time limit";
+    other.terminate();
+    other.waitForFinished(5000);
+    const QByteArray keys = other.readAllStandardOutput();
+    // (Its release may reach the other program once the player has gone.)
+    EXPECT_FALSE(keys.contains("KeyPress")) << "the key went to the other program:\n" << keys.toStdString();
+}
+
+TEST_F(PlayerFocusXvfb, PictureExerciseShowsWithoutTheEngine)
+{
+    const QString picture = Env.Dir.filePath(QStringLiteral("Dehnen.png"));
+    QImage img(400, 300, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    ASSERT_TRUE(img.save(picture));
+    for (const QString& file : { picture, QString() }) {
+        SCOPED_TRACE(file.toStdString());
+        auto e = TPlayerTestEnv::Exercise(file, etEyeRelaxing, true);
+        int helpers = -1;
+        qint64 memoryKb = 0;
+        const auto r = Run(*e, [&](TPlayerProcess& P) {
+            helpers = ChildProcesses(P.PlayerPid());
+            memoryKb = ProcessTreePssKb(P.PlayerPid());
+            TPlayerTestEnv::Xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
+        });
+        EXPECT_EQ(r, TPlayerProcess::prClosed);
+        EXPECT_EQ(helpers, 0) << "no engine process";
+        std::fprintf(stderr, "player without the engine: %lld MB\n", static_cast<long long>(memoryKb / 1024));
+    }
+}
