@@ -264,6 +264,11 @@ void PrepareExerciseWebEngine()
         qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
     } else {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        // Without the sandbox the engine's zygotes only prepare the one
+        // page's process in advance: it is started directly, and the two
+        // processes that would wait for it (about 12 MB) are not.
+        if (!flags.contains("--no-zygote"))
+            flags += " --no-zygote";
     }
     flags += " --proxy-server=socks5://127.0.0.1:9 --proxy-bypass-list=<-loopback>"
              " --webrtc-ip-handling-policy=disable_non_proxied_udp --force-webrtc-ip-handling-policy"
