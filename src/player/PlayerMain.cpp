@@ -257,6 +257,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Movendo"));
     QApplication::setOrganizationName(QStringLiteral("Arkwell"));
     QApplication::setQuitOnLastWindowClosed(false);
+    ChooseExerciseWebRendering();
 
     TQtMessageBoxes boxes;
     SetMsgBoxes(&boxes);

@@ -8,6 +8,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeDatabase>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimer>
@@ -260,6 +264,11 @@ void PrepareExerciseWebEngine()
         qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
     } else {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        // Without the sandbox the engine's zygotes only prepare the one
+        // page's process in advance: it is started directly, and the two
+        // processes that would wait for it (about 12 MB) are not.
+        if (!flags.contains("--no-zygote"))
+            flags += " --no-zygote";
     }
     flags += " --proxy-server=socks5://127.0.0.1:9 --proxy-bypass-list=<-loopback>"
              " --webrtc-ip-handling-policy=disable_non_proxied_udp --force-webrtc-ip-handling-policy"
@@ -275,6 +284,30 @@ void PrepareExerciseWebEngine()
     // other address is refused by the interceptor).
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+void ChooseExerciseWebRendering()
+{
+    // On computers without a graphics driver (virtual machines, remote
+    // desktops) OpenGL is a software rasteriser such as llvmpipe. Drawing the
+    // page through it costs the player about 70 MB and the engine's start
+    // time; the engine's own software compositing draws the same pages with
+    // less of both. A real driver keeps OpenGL (WebGL, video), and so does a
+    // scene graph chosen by the user.
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+        return;
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    QByteArray renderer;
+    if (context.create() && context.makeCurrent(&surface)) {
+        renderer = QByteArray(reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER)));
+        context.doneCurrent();
+    }
+    static const QRegularExpression software(QStringLiteral("llvmpipe|softpipe|swrast|software rasterizer|swiftshader"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (renderer.isEmpty() || software.match(QString::fromLatin1(renderer)).hasMatch())
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 void TExerciseSchemeHandler::SetRoot(const QString& Folder) { FRoot = Folder; }

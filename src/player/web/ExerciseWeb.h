@@ -35,6 +35,10 @@ using TWebDiagnostic = std::function<void(const QString& What, const QString& De
 // decision and the registration of the exercise scheme.
 void PrepareExerciseWebEngine();
 
+// After the application object exists, before the first page: where OpenGL
+// only draws in software, the pages are drawn without it.
+void ChooseExerciseWebRendering();
+
 class TExerciseSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 public:
