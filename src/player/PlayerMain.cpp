@@ -78,9 +78,14 @@ private:
     // vitalizers and exercises without content show without it.
     TExerciseWebEngine& Engine()
     {
-        if (!FEngine)
+        if (!FEngine) {
+            // Asked once, before the engine's first window: a picture
+            // exercise needs no OpenGL context at all.
+            static const bool renderingChosen = (ChooseExerciseWebRendering(), true);
+            Q_UNUSED(renderingChosen);
             FEngine = std::make_unique<TExerciseWebEngine>(
                 [this](const QString& What, const QString& Detail) { Diag(What, Detail); });
+        }
         return *FEngine;
     }
 
@@ -257,7 +262,6 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Movendo"));
     QApplication::setOrganizationName(QStringLiteral("Arkwell"));
     QApplication::setQuitOnLastWindowClosed(false);
-    ChooseExerciseWebRendering();
 
     TQtMessageBoxes boxes;
     SetMsgBoxes(&boxes);

@@ -35,7 +35,7 @@ using TWebDiagnostic = std::function<void(const QString& What, const QString& De
 // decision and the registration of the exercise scheme.
 void PrepareExerciseWebEngine();
 
-// After the application object exists, before the first page: where OpenGL
+// After the application object exists, before the engine starts: where OpenGL
 // only draws in software, the pages are drawn without it.
 void ChooseExerciseWebRendering();
 
