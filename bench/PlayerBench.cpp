@@ -447,45 +447,34 @@ BENCHMARK(ResidentOver20Exercises)->Iterations(1)->Unit(benchmark::kMillisecond)
 
 void MainWindowOver20Exercises(benchmark::State& State)
 {
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("HOME");
-    qputenv("HOME", home.path().toLocal8Bit());
-    SetAppDir(QStringLiteral(MOVENDO_DATA_DIR));
-    TLxIni(GetIniName())
-        .WriteString(QStringLiteral("Settings"), QStringLiteral("ShowHealthDisclaimer"), QStringLiteral("0"));
     const qint64 self = QCoreApplication::applicationPid();
     qint64 before = 0, afterFirst = 0, after = 0;
     for (auto _ : State) {
-        TMainDlg dlg;
-        dlg.SetTitle();
-        dlg.EnsureControls();
-        dlg.Player().Program = PlayerProgram();
-        dlg.Player().ShowErrors = false;
-        int shown = 0;
-        QObject::connect(&dlg.Player(), &TPlayerProcess::Painted, &dlg.Player(), [&] {
-            ++shown;
-            QTimer::singleShot(0, &dlg.Player(), [&] { dlg.Player().Close(); });
+        WithMainWindow([&](TMainDlg& Dlg) {
+            int shown = 0;
+            QObject::connect(&Dlg.Player(), &TPlayerProcess::Painted, &Dlg.Player(), [&] {
+                ++shown;
+                QTimer::singleShot(0, &Dlg.Player(), [&] { Dlg.Player().Close(); });
+            });
+            Idle(500);
+            before = PrivateKb(self);
+            for (int i = 0; i < 20; ++i) {
+                Dlg.menActivePause->trigger(); // returns when the exercise has closed
+                WaitUntil([&] { return !Dlg.Player().IsRunning(); }, 10000);
+                Idle(300);
+                if (i == 0)
+                    afterFirst = PrivateKb(self);
+            }
+            Idle(500);
+            after = PrivateKb(self);
+            if (shown != 20)
+                State.SkipWithError("not every exercise was shown");
         });
-        Idle(500);
-        before = PrivateKb(self);
-        for (int i = 0; i < 20; ++i) {
-            dlg.menActivePause->trigger(); // returns when the exercise has closed
-            WaitUntil([&] { return !dlg.Player().IsRunning(); }, 10000);
-            Idle(300);
-            if (i == 0)
-                afterFirst = PrivateKb(self);
-        }
-        Idle(500);
-        after = PrivateKb(self);
-        if (shown != 20)
-            State.SkipWithError("not every exercise was shown");
     }
     State.counters["private_before_MB"] = double(before) / 1024;
     State.counters["private_after_MB"] = double(after) / 1024;
     State.counters["private_growth_MB"] = double(after - before) / 1024;
     State.counters["private_growth_after_first_MB"] = double(after - afterFirst) / 1024;
-    SetAppDir(QString());
-    qputenv("HOME", oldHome);
 }
 BENCHMARK(MainWindowOver20Exercises)->Iterations(1)->Unit(benchmark::kMillisecond);
 

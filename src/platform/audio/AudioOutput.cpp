@@ -16,10 +16,14 @@ constexpr quint32 SdlInitAudio = 0x00000010;
 const TSdlQuery* Sdl()
 {
     static const TSdlQuery* query = []() -> const TSdlQuery* {
+        // The library's name on Linux ("libSDL2-2.0.so.0"), then elsewhere.
         auto* lib = new QLibrary(QStringLiteral("SDL2-2.0"), 0);
         if (!lib->load()) {
-            delete lib;
-            return nullptr;
+            lib->setFileName(QStringLiteral("SDL2"));
+            if (!lib->load()) {
+                delete lib;
+                return nullptr;
+            }
         }
         static TSdlQuery q;
         q.InitSubSystem = reinterpret_cast<int (*)(quint32)>(lib->resolve("SDL_InitSubSystem"));

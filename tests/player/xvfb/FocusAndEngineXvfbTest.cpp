@@ -72,8 +72,10 @@ protected:
         p.Environment = Env.Environment();
         p.ShowErrors = false;
         QObject::connect(&p, &TPlayerProcess::Painted, &p, [&] { QTimer::singleShot(500, &p, [&] { WhileShown(p); }); });
-        QTimer::singleShot(60000, &p, [&p] {
+        FGuardFired = false;
+        QTimer::singleShot(60000, &p, [this, &p] {
             ADD_FAILURE() << "the player was still open after a minute";
+            FGuardFired = true;
             p.Close();
         });
         TSettings s;
@@ -81,6 +83,7 @@ protected:
     }
 
     TPlayerTestEnv Env;
+    bool FGuardFired = false; // the test closed the player, not the user
 };
 
 } // namespace
@@ -126,7 +129,7 @@ TEST_F(PlayerFocusXvfb, EscapeWithoutAClickWhileAnotherProgramHadTheKeyboard)
     EXPECT_EQ(r, TPlayerProcess::prClosed);
     ASSERT_TRUE(closing.isValid()) << "the page was never reported as drawn";
     EXPECT_EQ(activeWhenShown, "Movendo") << "the player window has the keyboard";
-    EXPECT_LT(closing.elapsed(), 20000) << "closed by Escape, not by the test's time limit";
+    EXPECT_FALSE(FGuardFired) << "closed by Escape, not by the test's time limit";
     other.terminate();
     other.waitForFinished(5000);
     const QByteArray keys = other.readAllStandardOutput();
