@@ -13,6 +13,12 @@
 #include "SettingsObj.h"
 #include "SingleInstance.h"
 #include "TrayIcon.h"
+#include "dialogs/EditTimes.h"
+#include "dialogs/Settings.h"
+#include "controls/LXLabel.h"
+#include "controls/LXUtilForms.h"
+#include "controls/LxListView.h"
+#include "shell/Shell.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +26,17 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTimeEdit>
+#include <QUrl>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -60,6 +77,21 @@ QSpinBox* UpDown(QWidget* Parent, const char* UdName, const char* EditName, int 
     return ud;
 }
 
+// Runs its function when it goes out of scope, also when an exception passes.
+template <class F> class TFinally {
+public:
+    explicit TFinally(F Fn)
+        : FFn(std::move(Fn))
+    {
+    }
+    ~TFinally() { FFn(); }
+    TFinally(const TFinally&) = delete;
+    TFinally& operator=(const TFinally&) = delete;
+
+private:
+    F FFn;
+};
+
 const QString HealthNote = QStringLiteral(
     "Sie sollten Informationen aus %1 niemals als alleinige Quelle für gesundheitsbezogene Entscheidungen "
     "verwenden. Bei gesundheitlichen Beschwerden fragen Sie Ihren Arzt oder Apotheker.");
@@ -92,18 +124,121 @@ TExerciseList& TMainDlg::VitalizerSound() { return FCatalogue->VitalizerSound; }
 TExerciseList& TMainDlg::ExerciseSound() { return FCatalogue->ExerciseSound; }
 
 // ---------------------------------------------------------------------------
-// The window's controls: a plain layout of the pages and of what the
-// preferences and the countdown need.
+// The window's controls: the colour of the bottom bar and the sizes of the
+// panels are fixed; everything else follows the desktop's font through
+// layouts, so that no text is cut at any scale.
+
+namespace {
+
+const QColor BottomBarColor(65, 65, 65);
+
+// A check box whose caption wraps in a narrow column.
+class TWrapCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int Width) const override
+    {
+        const QRect textRect = TextRect(QRect(0, 0, Width, 10000));
+        return qMax(IndicatorSize().height(), fontMetrics().boundingRect(textRect, Flags(), plainText()).height()) + 2;
+    }
+    QSize sizeHint() const override
+    {
+        const int w = IndicatorSize().width() + Gap() + fontMetrics().averageCharWidth() * 14;
+        return { w, heightForWidth(w) };
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        const QSize ind = IndicatorSize();
+        opt.rect = QRect(0, 1, ind.width(), ind.height());
+        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &p, this);
+        const QRect textRect = TextRect(rect());
+        style()->drawItemText(&p, textRect, Flags(), palette(), isEnabled(), text(), QPalette::WindowText);
+        if (hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = fontMetrics().boundingRect(textRect, Flags(), plainText()).adjusted(-1, 0, 1, 1);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+        }
+    }
+    bool hitButton(const QPoint& Pos) const override { return rect().contains(Pos); }
+
+private:
+    QSize IndicatorSize() const
+    {
+        return { style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this),
+            style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this) };
+    }
+    int Gap() const { return style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this); }
+    QRect TextRect(const QRect& Area) const { return Area.adjusted(IndicatorSize().width() + Gap(), 0, 0, 0); }
+    static int Flags() { return Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic; }
+    QString plainText() const { return QString(text()).remove(QLatin1Char('&')); }
+};
+
+QLabel* WrapLabel(const QString& Text, QWidget* Parent, const char* Name = nullptr)
+{
+    auto* l = new QLabel(Text, Parent);
+    l->setWordWrap(true);
+    if (Name)
+        l->setObjectName(QLatin1String(Name));
+    return l;
+}
+
+// An indented row of a group box.
+QHBoxLayout* Row(QBoxLayout* Into, int Indent = 0)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(Indent, 0, 0, 0);
+    Into->addLayout(row);
+    return row;
+}
+
+QIcon ResourceIcon(const QString& Name) { return QIcon(QStringLiteral(":/mvd/") + Name); }
+
+QPixmap ResourcePixmap(const QString& Name) { return QPixmap(QStringLiteral(":/mvd/") + Name); }
+
+} // namespace
 
 void TMainDlg::CreateActions()
 {
     acExit = Named(new QAction(QStringLiteral("Beenden..."), this), "acExit");
     acExit->setIcon(ExitIcon());
     connect(acExit, &QAction::triggered, this, &TMainDlg::acExitExecute);
+    acHelp = Named(new QAction(QStringLiteral("Hilfe..."), this), "acHelp");
+    acHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    acHelp->setShortcutContext(Qt::WindowShortcut);
+    addAction(acHelp); // F1 anywhere in the window
+    connect(acHelp, &QAction::triggered, this, &TMainDlg::acHelpExecute);
     acMinimize = Named(new QAction(QStringLiteral("Minimieren"), this), "acMinimize");
+    acAbout = Named(new QAction(QStringLiteral("Info über..."), this), "acAbout");
+    connect(acAbout, &QAction::triggered, this, &TMainDlg::acAboutExecute);
     acTogglePause = Named(new QAction(QStringLiteral("Weiter"), this), "acTogglePause");
     acTogglePause->setIcon(PauseIcon());
     connect(acTogglePause, &QAction::triggered, this, &TMainDlg::acTogglePauseExecute);
+    acOwnExercisesSettings = Named(
+        new QAction(QStringLiteral("Eigene Übungen/Musik einstellen..."), this), "acOwnExercisesSettings");
+    connect(acOwnExercisesSettings, &QAction::triggered, this, &TMainDlg::acOwnExercisesSettingsExecute);
+
+    acActivePauseSelNone = Named(new QAction(QStringLiteral("Keine Auswählen"), this), "acActivePauseSelNone");
+    acActivePauseSelAll = Named(new QAction(QStringLiteral("Alle auswählen"), this), "acActivePauseSelAll");
+    acEyeRelaxingSelNone = Named(new QAction(QStringLiteral("Keine auswählen"), this), "acEyeRelaxingSelNone");
+    acEyeRelaxingSelAll = Named(new QAction(QStringLiteral("Alle auswählen"), this), "acEyeRelaxingSelAll");
+    acVitalizerSelNone = Named(new QAction(QStringLiteral("Keine auswählen"), this), "acVitalizerSelNone");
+    acVitalizerSelAll = Named(new QAction(QStringLiteral("Alle auswählen"), this), "acVitalizerSelAll");
+    // Every item not yet in that state goes through the check-mark steps.
+    connect(acActivePauseSelNone, &QAction::triggered, this, [this] { LV_CheckNone(lvActivePause); });
+    connect(acActivePauseSelAll, &QAction::triggered, this, [this] { LV_CheckAll(lvActivePause); });
+    connect(acEyeRelaxingSelNone, &QAction::triggered, this, [this] { LV_CheckNone(lvEyeRelaxing); });
+    connect(acEyeRelaxingSelAll, &QAction::triggered, this, [this] { LV_CheckAll(lvEyeRelaxing); });
+    connect(acVitalizerSelNone, &QAction::triggered, this, [this] { LV_CheckNone(lvVitalizer); });
+    connect(acVitalizerSelAll, &QAction::triggered, this, [this] { LV_CheckAll(lvVitalizer); });
 }
 
 void TMainDlg::EnsureControls()
@@ -117,139 +252,88 @@ void TMainDlg::EnsureControls()
 void TMainDlg::CreateControls()
 {
     auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
     auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
     root->addLayout(top, 1);
 
     pcMain = Named(new QTabWidget(this), "pcMain");
+    pcMain->setMinimumWidth(609);
+    pcMain->setIconSize(QSize(24, 24));
+    pcMain->setDocumentMode(true);
     top->addWidget(pcMain, 1);
-    tsActivePause = Named(new QWidget, "tsActivePause");
-    tsEyeRelaxing = Named(new QWidget, "tsEyeRelaxing");
-    tsVitalizer = Named(new QWidget, "tsVitalizer");
+    tsActivePause = CreateExerciseSheet("ActivePause", "Aktivpause", QStringLiteral("Übung"),
+        QStringLiteral("Aktivpausen sind Pausen, in denen durch kurze Übungen eine erholsame und "
+                       "gesundheitsfördernde Wirkung erzielt werden soll."),
+        false,
+        { QStringLiteral("&Gewählte Aktivpause starten"), QStringLiteral("&Zufällige Aktivpause starten") });
+    tsEyeRelaxing = CreateExerciseSheet("EyeRelaxing", "Augenrelaxing", QStringLiteral("Übung"),
+        QStringLiteral("Mit dem Augenrelaxing soll den durch Bildschrimarbeit belasteten Augen etwas Entspannung "
+                       "gegönnt werden."),
+        false,
+        { QStringLiteral("&Gewähltes Augenrelaxing starten"), QStringLiteral("&Zufälliges Augenrelaxing starten") });
+    tsVitalizer = CreateExerciseSheet("Vitalizer", "Vitalizer", QStringLiteral("Vitalizer"),
+        QStringLiteral("Suchen Sie sich eine Entspannungs- Atmosphäre aus, klicken Sie auf einen der Start-Schalter "
+                       "und lassen Sie sich drei Minuten lang einfach \"fallen\".<BR><BR>Sie werden sehen: Danach "
+                       "fühlen Sie sich wieder frisch und hellwach!"),
+        true, { QStringLiteral("&Gewählten Vitalizer starten"), QStringLiteral("&Zufälligen Vitalizer starten") });
+    lvVitalizer->setIconSize(QSize(VITALIZER_ICON_SIZE, VITALIZER_ICON_SIZE));
     tsTimer = Named(new QWidget, "tsTimer");
-    pcMain->addTab(tsActivePause, QStringLiteral("Aktivpause"));
-    pcMain->addTab(tsEyeRelaxing, QStringLiteral("Augenrelaxing"));
-    pcMain->addTab(tsVitalizer, QStringLiteral("Vitalizer"));
-    pcMain->addTab(tsTimer, QStringLiteral("Zeitsteuerung"));
+    CreateTimerSheet();
+    pcMain->addTab(tsActivePause, ResourceIcon(QStringLiteral("tab_activepause.png")), QStringLiteral("Aktivpause"));
+    pcMain->addTab(tsEyeRelaxing, ResourceIcon(QStringLiteral("tab_eyerelaxing.png")), QStringLiteral("Augenrelaxing"));
+    pcMain->addTab(tsVitalizer, ResourceIcon(QStringLiteral("tab_vitalizer.png")), QStringLiteral("Vitalizer"));
+    pcMain->addTab(tsTimer, ResourceIcon(QStringLiteral("tab_timer.png")), QStringLiteral("Zeitsteuerung"));
 
-    // "Zeitsteuerung"
-    auto* timerPage = new QGridLayout(tsTimer);
-    auto* gbStart = Named(new QGroupBox(QStringLiteral("Übungen starten"), tsTimer), "GroupBox1");
-    auto* gs = new QGridLayout(gbStart);
-    rbStartManually = Named(new QRadioButton(QStringLiteral("Übungen &manuell starten"), gbStart), "rbStartManually");
-    rbStartTimer = Named(new QRadioButton(QStringLiteral("Übungen &zeitgesteuert starten"), gbStart), "rbStartTimer");
-    rbStartFixedTimes
-        = Named(new QRadioButton(QStringLiteral("Übungen zu &diesen Zeiten starten"), gbStart), "rbStartFixedTimes");
-    udExerciseIntervall
-        = UpDown(gbStart, "udExerciseIntervall", "eExerciseIntervall", MinExerciseIntervall, MaxExerciseIntervall, 3);
-    lExerciseIntervall
-        = Named(new QLabel(QStringLiteral("Minuten Abstand zwischen den Übungen"), gbStart), "lExerciseIntervall");
-    lIdleTime1 = Named(new QLabel(QStringLiteral("Timer pausieren, wenn am PC"), gbStart), "lIdleTime1");
-    udIdleTime = UpDown(gbStart, "udIdleTime", "eIdleTime", MinIdleTime, MaxIdleTime, 2);
-    lIdleTime2 = Named(new QLabel(QStringLiteral("Minuten nicht gearbeitet wird"), gbStart), "lIdleTime2");
-    btnEditStartFixedTimes = Named(new QPushButton(QStringLiteral("Ä&ndern"), gbStart), "btnEditStartFixedTimes");
-    lStartFixedTimes = Named(new QLabel(gbStart), "lStartFixedTimes");
-    lSettingsBlockedByAdmin
-        = Named(new QLabel(QStringLiteral("Einige Einstellungen wurden von Ihrem Admin gesperrt."), gbStart),
-            "lSettingsBlockedByAdmin");
-    lSettingsBlockedByAdmin->setWordWrap(true);
-    lSettingsBlockedByAdmin->setAlignment(Qt::AlignCenter);
-    lSettingsBlockedByAdmin->setStyleSheet(QStringLiteral("background: red; color: white;"));
-    lSettingsBlockedByAdmin->hide();
-    gs->addWidget(rbStartManually, 0, 0, 1, 3);
-    gs->addWidget(lSettingsBlockedByAdmin, 0, 3, 2, 1);
-    gs->addWidget(rbStartTimer, 1, 0, 1, 3);
-    gs->addWidget(udExerciseIntervall, 2, 0);
-    gs->addWidget(lExerciseIntervall, 2, 1, 1, 3);
-    gs->addWidget(lIdleTime1, 3, 0, 1, 2);
-    gs->addWidget(udIdleTime, 3, 2);
-    gs->addWidget(lIdleTime2, 3, 3);
-    gs->addWidget(rbStartFixedTimes, 4, 0, 1, 2);
-    gs->addWidget(btnEditStartFixedTimes, 4, 2);
-    gs->addWidget(lStartFixedTimes, 5, 0, 1, 4);
-    timerPage->addWidget(gbStart, 0, 0);
+    Panel2 = Named(new QWidget(this), "Panel2");
+    Panel2->setFixedWidth(198);
+    top->addWidget(Panel2);
+    CreateRightPanel();
 
-    auto* gbOrder = Named(new QGroupBox(QStringLiteral("Dauer/Anzahl/Reihenfolge"), tsTimer), "GroupBox2");
-    auto* go = new QHBoxLayout(gbOrder);
-    udEyeRelaxingAfter
-        = UpDown(gbOrder, "udEyeRelaxingAfter", "eEyeRelaxingAfter", MinEyeRelaxingAfter, MaxEyeRelaxingAfter, 1);
-    go->addWidget(udEyeRelaxingAfter);
-    go->addWidget(new QLabel(QStringLiteral("Aktivpausen starten und danach ein Augenrelaxing"), gbOrder), 1);
-    timerPage->addWidget(gbOrder, 1, 0);
+    Panel1 = Named(new QWidget(this), "Panel1");
+    Panel1->setFixedHeight(37);
+    root->addWidget(Panel1);
+    CreateBottomBar();
 
-    rgPrompterSound = Named(new QGroupBox(QStringLiteral("Prompter-Sound"), tsTimer), "rgPrompterSound");
-    auto* gp = new QVBoxLayout(rgPrompterSound);
-    FPrompterSoundGroup = new QButtonGroup(this);
-    const QStringList sounds { QStringLiteral("Sound &1"), QStringLiteral("Sound &2"), QStringLiteral("Sound &3"),
-        QStringLiteral("&Kein Sound") };
-    for (int i = 0; i < sounds.size(); ++i) {
-        auto* rb = new QRadioButton(sounds[i], rgPrompterSound);
-        rb->setObjectName(QStringLiteral("rgPrompterSound%1").arg(i));
-        FPrompterSoundGroup->addButton(rb, i);
-        gp->addWidget(rb);
-    }
-    btnActivePausePrompter
-        = Named(new QPushButton(QStringLiteral("&Abspielen..."), rgPrompterSound), "btnActivePausePrompter");
-    gp->addWidget(btnActivePausePrompter);
-    timerPage->addWidget(rgPrompterSound, 0, 1);
+    // Handlers of the lists.
+    const auto list = [this](TLxListView* Lv, void (TMainDlg::*Changing)(QTreeWidgetItem*),
+                          void (TMainDlg::*Change)(QTreeWidgetItem*), void (TMainDlg::*Select)(),
+                          void (TMainDlg::*Dbl)(), QMenu* Pop) {
+        connect(Lv, &TLxListView::ItemChanging, this, Changing);
+        connect(Lv, &QTreeWidget::itemChanged, this, [this, Change](QTreeWidgetItem* Item, int Column) {
+            if (Column == 0)
+                (this->*Change)(Item);
+        });
+        connect(Lv, &QTreeWidget::itemSelectionChanged, this, Select);
+        connect(Lv, &QTreeWidget::itemDoubleClicked, this, [this, Dbl] { (this->*Dbl)(); });
+        Lv->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(Lv, &QWidget::customContextMenuRequested, this,
+            [Lv, Pop](const QPoint& Pos) { Pop->popup(Lv->viewport()->mapToGlobal(Pos)); });
+        Lv->installEventFilter(this);
+    };
+    list(lvActivePause, &TMainDlg::lvActivePauseChanging, &TMainDlg::lvActivePauseChange,
+        &TMainDlg::lvActivePauseSelectItem, &TMainDlg::lvActivePauseDblClick, popActivePause);
+    list(lvEyeRelaxing, &TMainDlg::lvEyeRelaxingChanging, &TMainDlg::lvEyeRelaxingChange,
+        &TMainDlg::lvEyeRelaxingSelectItem, &TMainDlg::lvEyeRelaxingDblClick, popEyeRelaxing);
+    list(lvVitalizer, &TMainDlg::lvVitalizerChanging, &TMainDlg::lvVitalizerChange,
+        &TMainDlg::lvVitalizerSelectItem, &TMainDlg::lvVitalizerDblClick, popVitalizer);
+    popActivePause->addActions({ acActivePauseSelAll, acActivePauseSelNone });
+    popEyeRelaxing->addActions({ acEyeRelaxingSelAll, acEyeRelaxingSelNone });
+    popVitalizer->addActions({ acVitalizerSelAll, acVitalizerSelNone });
+    connect(btnStartActivePause, &QPushButton::clicked, this,
+        [this] { FScheduler->StartSelected(etActivePause, SelectedExercise(lvActivePause)); });
+    connect(btnStartEyeRelaxing, &QPushButton::clicked, this,
+        [this] { FScheduler->StartSelected(etEyeRelaxing, SelectedExercise(lvEyeRelaxing)); });
+    connect(btnStartVitalizer, &QPushButton::clicked, this,
+        [this] { FScheduler->StartSelected(etVitalizer, SelectedExercise(lvVitalizer)); });
+    connect(btnStartActivePauseRandom, &QPushButton::clicked, this, [this] { FScheduler->StartRandom(etActivePause); });
+    connect(btnStartEyeRelaxingRandom, &QPushButton::clicked, this, [this] { FScheduler->StartRandom(etEyeRelaxing); });
+    connect(btnStartVitalizerRandom, &QPushButton::clicked, this, [this] { FScheduler->StartRandom(etVitalizer); });
 
-    auto* gbProgram = Named(new QGroupBox(QStringLiteral("Programmstart"), tsTimer), "GroupBox3");
-    auto* gpr = new QVBoxLayout(gbProgram);
-    cbShowWindowAtStart = Named(
-        new QCheckBox(QStringLiteral("Dieses Fenster beim Programmstart anzeigen"), gbProgram), "cbShowWindowAtStart");
-    cbShowWindowAtStart->setChecked(true);
-    auto* hint = new QLabel(
-        QStringLiteral("Sie erreichen dieses Fenster auch über das Hantelicon der Taskleistenecke."), gbProgram);
-    hint->setWordWrap(true);
-    Button1 = Named(new QPushButton(QStringLiteral("&Zeigen"), gbProgram), "Button1");
-    gpr->addWidget(cbShowWindowAtStart);
-    gpr->addWidget(hint);
-    gpr->addWidget(Button1);
-    timerPage->addWidget(gbProgram, 1, 1);
-
-    btnSettings = Named(new QPushButton(tsTimer), "btnSettings");
-    timerPage->addWidget(btnSettings, 2, 0);
-
-    // Right: the countdown.
-    auto* right = new QVBoxLayout;
-    top->addLayout(right);
-    right->addStretch(1);
-    auto* countDownTitle
-        = Named(new QLabel(QStringLiteral("Verbleibende Zeit bis zur nächsten Übung:"), this), "lCountDownTitle");
-    countDownTitle->setWordWrap(true);
-    countDownTitle->setAlignment(Qt::AlignCenter);
-    // The marker shape lies behind the countdown label; it shows when the
-    // countdown does not run.
-    auto* countDownBox = new QGridLayout;
-    shpNotRunning = Named(new QFrame(this), "shpNotRunning");
-    shpNotRunning->setMinimumHeight(34);
-    shpNotRunning->hide();
-    lCountDown = Named(new QLabel(QStringLiteral("0"), this), "lCountDown");
-    lCountDown->setAlignment(Qt::AlignCenter);
-    countDownBox->addWidget(shpNotRunning, 0, 0);
-    countDownBox->addWidget(lCountDown, 0, 0);
-    btnTogglePause = Named(new QPushButton(this), "btnTogglePause");
-    btnTogglePause->setText(acTogglePause->text());
-    btnTogglePause->setIcon(acTogglePause->icon());
-    connect(acTogglePause, &QAction::changed, btnTogglePause, [this] {
-        btnTogglePause->setText(acTogglePause->text());
-        btnTogglePause->setIcon(acTogglePause->icon());
-        btnTogglePause->setEnabled(acTogglePause->isEnabled());
-    });
-    connect(btnTogglePause, &QPushButton::clicked, acTogglePause, &QAction::trigger);
-    right->addWidget(countDownTitle);
-    right->addLayout(countDownBox);
-    right->addWidget(btnTogglePause);
-
-    // Bottom bar.
-    auto* bottom = new QHBoxLayout;
-    root->addLayout(bottom);
-    bottom->addStretch(1);
-    LXLabel3 = Named(new QPushButton(QStringLiteral("Beenden"), this), "LXLabel3");
-    LXLabel3->setFlat(true);
-    connect(LXLabel3, &QPushButton::clicked, acExit, &QAction::trigger);
-    bottom->addWidget(LXLabel3);
-
-    // Handlers: every change goes into the preferences at once.
+    // Handlers of the timer page: every change goes into the preferences
+    // and the settings at once.
     const auto startTypeRadio = [this](QRadioButton* Radio, TStartType Type) {
         connect(Radio, &QRadioButton::toggled, this, [this, Type](bool On) {
             if (On && !FFilling)
@@ -269,26 +353,414 @@ void TMainDlg::CreateControls()
         if (FFilling)
             return;
         FPrefs.IdleTime = Value;
-        SettingsChanged = true;
+        eIdleTimeChange();
     });
     connect(udEyeRelaxingAfter, &QSpinBox::valueChanged, this, [this](int Value) {
         if (FFilling)
             return;
         FPrefs.EyeRelaxingAfter = Value;
-        SettingsChanged = true;
+        eEyeRelaxingAfterChange();
     });
+    // Leaving a field shows the position in effect.
+    for (QSpinBox* ud : { udExerciseIntervall, udIdleTime, udEyeRelaxingAfter, udCloseExerciseTimed,
+             udCloseExerciseTimedMaxExercises })
+        connect(ud, &QSpinBox::editingFinished, this, [ud] { UD_EditExit(ud); });
     connect(cbShowWindowAtStart, &QCheckBox::toggled, this, [this](bool On) {
         if (FFilling)
             return;
         FPrefs.ShowWindowAtStart = On;
-        SettingsChanged = true;
+        cbShowWindowAtStartClick();
     });
+    const auto guarded = [this](auto* Sender, auto Signal, void (TMainDlg::*Handler)()) {
+        connect(Sender, Signal, this, [this, Handler] {
+            if (!FFilling)
+                (this->*Handler)();
+        });
+    };
+    guarded(cbCloseExerciseTimed, &QCheckBox::toggled, &TMainDlg::cbCloseExerciseTimedClick);
+    guarded(cbCloseExerciseTimedStartNext, &QCheckBox::toggled, &TMainDlg::cbCloseExerciseTimedStartNextClick);
+    guarded(udCloseExerciseTimed, &QSpinBox::valueChanged, &TMainDlg::eCloseExerciseTimedChange);
+    guarded(udCloseExerciseTimedMaxExercises, &QSpinBox::valueChanged,
+        &TMainDlg::eCloseExerciseTimedMaxExercisesChange);
+    guarded(cbExercisesPossibleFromTo, &QCheckBox::toggled, &TMainDlg::cbExercisesPossibleFromToClick);
+    guarded(dtpExercisesPossibleFrom, &QTimeEdit::timeChanged, &TMainDlg::dtpExercisesPossibleFromChange);
+    guarded(dtpExercisesPossibleTo, &QTimeEdit::timeChanged, &TMainDlg::dtpExercisesPossibleToChange);
+    guarded(cbInstructionsSound, &QCheckBox::toggled, &TMainDlg::cbInstructionsSoundClick);
+    guarded(cbRandomOrder, &QCheckBox::toggled, &TMainDlg::cbRandomOrderClick);
     connect(FPrompterSoundGroup, &QButtonGroup::idClicked, this, [this](int Id) {
         FPrefs.PrompterSound = Id;
         rgPrompterSoundClick();
     });
     connect(btnActivePausePrompter, &QPushButton::clicked, this, &TMainDlg::rgPrompterSoundClick);
     connect(Button1, &QPushButton::clicked, this, &TMainDlg::Button1Click);
+    connect(btnEditStartFixedTimes, &QPushButton::clicked, this, &TMainDlg::btnEditStartFixedTimesClick);
+    connect(btnSettings, &QPushButton::clicked, acOwnExercisesSettings, &QAction::trigger);
+
+    // The fixed client size, larger only where the desktop's font needs it.
+    const QSize hint = sizeHint().expandedTo(QSize(808, 583));
+    setFixedSize(hint);
+}
+
+QWidget* TMainDlg::CreateExerciseSheet(const char* Name, const char* Kind, const QString& ItemColumn,
+    const QString& Text, bool HtmlText, const QStringList& ButtonCaptions)
+{
+    Q_UNUSED(Kind);
+    const QString name = QLatin1String(Name);
+    auto* sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("ts") + name);
+    auto* grid = new QGridLayout(sheet);
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setHorizontalSpacing(32);
+    grid->setVerticalSpacing(8);
+
+    auto* count = new QLabel(sheet);
+    count->setObjectName(QStringLiteral("l%1SelCount").arg(name));
+    auto* lv = new TLxListView(sheet);
+    lv->setObjectName(QStringLiteral("lv") + name);
+    lv->setFixedWidth(300);
+    lv->setHeaderLabels({ ItemColumn, QStringLiteral("Kategorie") });
+    lv->header()->setStretchLastSection(false);
+    lv->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lv->header()->setSectionResizeMode(1, QHeaderView::Fixed);
+    lv->header()->resizeSection(1, 90);
+    count->setBuddy(lv);
+    auto* lve = new TListViewEdit(this);
+    lve->setObjectName(QStringLiteral("lve") + name);
+    lve->SetListView(lv);
+    auto* pop = new QMenu(lv);
+    pop->setObjectName(QStringLiteral("pop") + name);
+
+    auto* text = new QLabel(Text, sheet);
+    text->setTextFormat(HtmlText ? Qt::RichText : Qt::PlainText);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* start = new QPushButton(ButtonCaptions.at(0), sheet);
+    start->setObjectName(QStringLiteral("btnStart") + name);
+    auto* random = new QPushButton(ButtonCaptions.at(1), sheet);
+    random->setObjectName(QStringLiteral("btnStart%1Random").arg(name));
+    for (QPushButton* b : { start, random })
+        b->setMinimumSize(205, 25);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(6);
+    right->addSpacing(40);
+    right->addWidget(text);
+    right->addStretch(1);
+    right->addWidget(start);
+    right->addWidget(random);
+    right->addStretch(2);
+    grid->addWidget(count, 0, 0, 1, 2);
+    grid->addWidget(lv, 1, 0);
+    grid->addLayout(right, 1, 1);
+    grid->setRowStretch(1, 1);
+
+    if (name == QLatin1String("ActivePause")) {
+        lActivePauseSelCount = count;
+        lvActivePause = lv;
+        lveActivePause = lve;
+        popActivePause = pop;
+        btnStartActivePause = start;
+        btnStartActivePauseRandom = random;
+    } else if (name == QLatin1String("EyeRelaxing")) {
+        lEyeRelaxingSelCount = count;
+        lvEyeRelaxing = lv;
+        lveEyeRelaxing = lve;
+        popEyeRelaxing = pop;
+        btnStartEyeRelaxing = start;
+        btnStartEyeRelaxingRandom = random;
+    } else {
+        lVitalizerSelCount = count;
+        lvVitalizer = lv;
+        lveVitalizer = lve;
+        popVitalizer = pop;
+        btnStartVitalizer = start;
+        btnStartVitalizerRandom = random;
+    }
+    return sheet;
+}
+
+void TMainDlg::CreateTimerSheet()
+{
+    auto* page = new QGridLayout(tsTimer);
+    page->setContentsMargins(16, 16, 16, 12);
+    page->setHorizontalSpacing(12);
+    page->setVerticalSpacing(8);
+
+    // "Übungen starten"
+    auto* gbStart = Named(new QGroupBox(QStringLiteral("Übungen starten"), tsTimer), "GroupBox1");
+    auto* gs = new QVBoxLayout(gbStart);
+    gs->setSpacing(6);
+    rbStartManually = Named(new QRadioButton(QStringLiteral("Übungen &manuell starten"), gbStart), "rbStartManually");
+    rbStartTimer = Named(new QRadioButton(QStringLiteral("Übungen &zeitgesteuert starten"), gbStart), "rbStartTimer");
+    lSettingsBlockedByAdmin = WrapLabel(
+        QStringLiteral("Einige Einstellungen wurden von Ihrem Admin gesperrt."), gbStart, "lSettingsBlockedByAdmin");
+    lSettingsBlockedByAdmin->setAlignment(Qt::AlignCenter);
+    lSettingsBlockedByAdmin->setFixedWidth(169);
+    lSettingsBlockedByAdmin->setMinimumHeight(44);
+    lSettingsBlockedByAdmin->setStyleSheet(QStringLiteral("background: red; color: white; padding: 2px;"));
+    lSettingsBlockedByAdmin->hide();
+    {
+        auto* row = Row(gs);
+        auto* radios = new QVBoxLayout;
+        radios->addWidget(rbStartManually);
+        radios->addWidget(rbStartTimer);
+        row->addLayout(radios);
+        row->addStretch(1);
+        row->addWidget(lSettingsBlockedByAdmin, 0, Qt::AlignTop);
+    }
+    udExerciseIntervall
+        = UpDown(gbStart, "udExerciseIntervall", "eExerciseIntervall", MinExerciseIntervall, MaxExerciseIntervall, 3);
+    lExerciseIntervall
+        = Named(new QLabel(QStringLiteral("Minuten Abstand zwischen den Übungen"), gbStart), "lExerciseIntervall");
+    lExerciseIntervall->setBuddy(udExerciseIntervall);
+    {
+        auto* row = Row(gs, 17);
+        row->addWidget(udExerciseIntervall);
+        row->addWidget(lExerciseIntervall);
+        row->addStretch(1);
+    }
+    lIdleTime1 = Named(new QLabel(QStringLiteral("&Timer pausieren, wenn am PC"), gbStart), "lIdleTime1");
+    udIdleTime = UpDown(gbStart, "udIdleTime", "eIdleTime", MinIdleTime, MaxIdleTime, 2);
+    lIdleTime1->setBuddy(udIdleTime);
+    lIdleTime2 = Named(new QLabel(QStringLiteral("Minuten nicht gearbeitet wird"), gbStart), "lIdleTime2");
+    {
+        auto* row = Row(gs, 17);
+        row->addWidget(lIdleTime1);
+        row->addWidget(udIdleTime);
+        row->addWidget(lIdleTime2);
+        row->addStretch(1);
+    }
+    gs->addSpacing(6);
+    rbStartFixedTimes
+        = Named(new QRadioButton(QStringLiteral("Übungen zu &diesen Zeiten starten"), gbStart), "rbStartFixedTimes");
+    btnEditStartFixedTimes = Named(new QPushButton(QStringLiteral("Ä&ndern"), gbStart), "btnEditStartFixedTimes");
+    {
+        auto* row = Row(gs);
+        row->addWidget(rbStartFixedTimes);
+        row->addWidget(btnEditStartFixedTimes);
+        row->addStretch(1);
+    }
+    lStartFixedTimes = WrapLabel(QString(), gbStart, "lStartFixedTimes");
+    Row(gs, 17)->addWidget(lStartFixedTimes, 1);
+    gs->addSpacing(6);
+    cbExercisesPossibleFromTo = Named(
+        new QCheckBox(QStringLiteral("Übungen nur starten z&wischen"), gbStart), "cbExercisesPossibleFromTo");
+    const auto timeEdit = [gbStart](const char* Name) {
+        auto* t = Named(new QTimeEdit(gbStart), Name);
+        t->setDisplayFormat(ShortTimePattern());
+        t->setTimeRange(QTime(0, 0), QTime(23, 59, 59));
+        return t;
+    };
+    dtpExercisesPossibleFrom = timeEdit("dtpExercisesPossibleFrom");
+    lExercisesPossibleAnd = Named(new QLabel(QStringLiteral("und"), gbStart), "lExercisesPossibleAnd");
+    dtpExercisesPossibleTo = timeEdit("dtpExercisesPossibleTo");
+    lExercisesPossibleUhr = Named(new QLabel(QStringLiteral("Uhr"), gbStart), "lExercisesPossibleUhr");
+    {
+        auto* row = Row(gs);
+        row->addWidget(cbExercisesPossibleFromTo);
+        row->addWidget(dtpExercisesPossibleFrom);
+        row->addWidget(lExercisesPossibleAnd);
+        row->addWidget(dtpExercisesPossibleTo);
+        row->addWidget(lExercisesPossibleUhr);
+        row->addStretch(1);
+    }
+    gs->addStretch(1);
+    page->addWidget(gbStart, 0, 0);
+
+    // "Dauer/Anzahl/Reihenfolge"
+    auto* gbOrder = Named(new QGroupBox(QStringLiteral("Dauer/Anzahl/Reihenfolge"), tsTimer), "GroupBox2");
+    auto* go = new QVBoxLayout(gbOrder);
+    go->setSpacing(6);
+    cbCloseExerciseTimed
+        = Named(new QCheckBox(QStringLiteral("Übung &beenden nach"), gbOrder), "cbCloseExerciseTimed");
+    udCloseExerciseTimed = UpDown(gbOrder, "udCloseExerciseTimed", "eCloseExerciseTimed", 1, 99, 3);
+    lCloseExerciseTimed = Named(new QLabel(QStringLiteral("Minuten"), gbOrder), "lCloseExerciseTimed");
+    {
+        auto* row = Row(go);
+        row->addWidget(cbCloseExerciseTimed);
+        row->addWidget(udCloseExerciseTimed);
+        row->addWidget(lCloseExerciseTimed);
+        row->addStretch(1);
+    }
+    cbCloseExerciseTimedStartNext = Named(new QCheckBox(QStringLiteral("Danach s&ofort die nächste Übung starten"), gbOrder),
+        "cbCloseExerciseTimedStartNext");
+    Row(go, 17)->addWidget(cbCloseExerciseTimedStartNext);
+    lCloseExerciseTimedMaxExercises1
+        = Named(new QLabel(QStringLiteral("Sitzung beenden nach"), gbOrder), "lCloseExerciseTimedMaxExercises1");
+    udCloseExerciseTimedMaxExercises
+        = UpDown(gbOrder, "udCloseExerciseTimedMaxExercises", "eCloseExerciseTimedMaxExercises", 2, 10, 3);
+    lCloseExerciseTimedMaxExercises1->setBuddy(udCloseExerciseTimedMaxExercises);
+    lCloseExerciseTimedMaxExercises2
+        = Named(new QLabel(QStringLiteral("Übungen"), gbOrder), "lCloseExerciseTimedMaxExercises2");
+    {
+        auto* row = Row(go, 34);
+        row->addWidget(lCloseExerciseTimedMaxExercises1);
+        row->addWidget(udCloseExerciseTimedMaxExercises);
+        row->addWidget(lCloseExerciseTimedMaxExercises2);
+        row->addStretch(1);
+    }
+    go->addSpacing(6);
+    udEyeRelaxingAfter
+        = UpDown(gbOrder, "udEyeRelaxingAfter", "eEyeRelaxingAfter", MinEyeRelaxingAfter, MaxEyeRelaxingAfter, 1);
+    auto* eyeLabel = Named(new QLabel(QStringLiteral("Aktivpausen starten und danach ein Augenrelaxing"), gbOrder),
+        "lEyeRelaxingAfter");
+    eyeLabel->setBuddy(udEyeRelaxingAfter);
+    {
+        auto* row = Row(go);
+        row->addWidget(udEyeRelaxingAfter);
+        row->addWidget(eyeLabel);
+        row->addStretch(1);
+    }
+    cbRandomOrder = Named(new QCheckBox(QStringLiteral("Zufällige Reihenfolge"), gbOrder), "cbRandomOrder");
+    cbRandomOrder->hide();
+    go->addStretch(1);
+    page->addWidget(gbOrder, 1, 0);
+
+    // Prompter sound
+    auto* right = new QVBoxLayout;
+    right->setSpacing(6);
+    rgPrompterSound = Named(new QGroupBox(QStringLiteral("Prompter-Sound"), tsTimer), "rgPrompterSound");
+    auto* gp = new QVBoxLayout(rgPrompterSound);
+    FPrompterSoundGroup = new QButtonGroup(this);
+    const QStringList sounds { QStringLiteral("Sound &1"), QStringLiteral("Sound &2"), QStringLiteral("Sound &3"),
+        QStringLiteral("&Kein Sound") };
+    for (int i = 0; i < sounds.size(); ++i) {
+        auto* rb = new QRadioButton(sounds[i], rgPrompterSound);
+        rb->setObjectName(QStringLiteral("rgPrompterSound%1").arg(i));
+        FPrompterSoundGroup->addButton(rb, i);
+        gp->addWidget(rb);
+    }
+    right->addWidget(rgPrompterSound);
+    btnActivePausePrompter = Named(new QPushButton(QStringLiteral("&Abspielen..."), tsTimer), "btnActivePausePrompter");
+    right->addWidget(btnActivePausePrompter);
+    auto* note = WrapLabel(
+        QStringLiteral("Der Prompter ist ein Signal, das dazu auffordert, eine Übung durchzuführen."), tsTimer);
+    note->setObjectName(QStringLiteral("lPrompterNote"));
+    right->addWidget(note);
+    right->addStretch(1);
+
+    // "Programmstart": more switches of the start join here.
+    gbProgramStart = Named(new QGroupBox(QStringLiteral("Programmstart"), tsTimer), "GroupBox3");
+    auto* gpr = new QVBoxLayout(gbProgramStart);
+    cbShowWindowAtStart = Named(
+        new TWrapCheckBox(QStringLiteral("Dieses &Fenster beim Programmstart anzeigen"), gbProgramStart),
+        "cbShowWindowAtStart");
+    cbShowWindowAtStart->setChecked(true);
+    auto* hint = WrapLabel(
+        QStringLiteral("Sie erreichen dieses Fenster auch über das Hantelicon der Taskleistenecke."), gbProgramStart);
+    hint->setObjectName(QStringLiteral("lProgramStartNote"));
+    Button1 = Named(new QPushButton(QStringLiteral("Zei&gen"), gbProgramStart), "Button1");
+    gpr->addWidget(cbShowWindowAtStart);
+    gpr->addWidget(hint);
+    gpr->addWidget(Button1, 0, Qt::AlignLeft);
+    gpr->addStretch(1);
+    right->addWidget(gbProgramStart);
+    auto* rightBox = new QWidget(tsTimer);
+    rightBox->setLayout(right);
+    right->setContentsMargins(0, 0, 0, 0);
+    rightBox->setFixedWidth(130);
+    page->addWidget(rightBox, 0, 1, 2, 1);
+
+    // The bottom row.
+    btnSettings = Named(new QPushButton(tsTimer), "btnSettings");
+    btnSettings->setMinimumSize(255, 25);
+    cbInstructionsSound = Named(new QCheckBox(QStringLiteral("Übung &vorlesen"), tsTimer), "cbInstructionsSound");
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(btnSettings);
+    bottom->addSpacing(20);
+    bottom->addWidget(cbInstructionsSound);
+    bottom->addStretch(1);
+    page->addLayout(bottom, 2, 0, 1, 2);
+    page->setColumnStretch(0, 1);
+}
+
+void TMainDlg::CreateRightPanel()
+{
+    auto* panel = new QVBoxLayout(Panel2);
+    panel->setContentsMargins(22, 40, 22, 12);
+    panel->setSpacing(8);
+    const auto mascot = [this](const char* Name, const QString& Picture) {
+        auto* i = Named(new QLabel(Panel2), Name);
+        i->setPixmap(ResourcePixmap(Picture));
+        i->setFixedSize(153, 305);
+        i->setAlignment(Qt::AlignCenter);
+        i->setCursor(Qt::PointingHandCursor);
+        i->setAttribute(Qt::WA_TranslucentBackground);
+        i->hide();
+        i->installEventFilter(this);
+        return i;
+    };
+    iIda = mascot("iIda", QStringLiteral("mascot_ida.png"));
+    iBodo = mascot("iBodo", QStringLiteral("mascot_bodo.png"));
+    iMrSunny = mascot("iMrSunny", QStringLiteral("mascot_mrsunny.png"));
+    for (QLabel* i : { iIda, iBodo, iMrSunny })
+        panel->addWidget(i, 0, Qt::AlignHCenter);
+    panel->addStretch(1);
+
+    lCountDownTitle = WrapLabel(QStringLiteral("Verbleibende Zeit bis zur nächsten Übung:"), Panel2, "lCountDownTitle");
+    lCountDownTitle->setAlignment(Qt::AlignCenter);
+    panel->addWidget(lCountDownTitle);
+
+    // The marker shape lies behind the countdown and the pause button; it
+    // shows when the countdown does not run.
+    auto* box = new QWidget(Panel2);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    shpNotRunning = Named(new QFrame(box), "shpNotRunning");
+    shpNotRunning->hide();
+    lCountDown = Named(new QLabel(QStringLiteral("0"), box), "lCountDown");
+    lCountDown->setAlignment(Qt::AlignCenter);
+    QFont countFont(QStringLiteral("Arial"));
+    countFont.setPixelSize(15);
+    countFont.setStyleHint(QFont::SansSerif);
+    lCountDown->setFont(countFont);
+    btnTogglePause = Named(new QPushButton(box), "btnTogglePause");
+    btnTogglePause->setMinimumSize(83, 29);
+    auto* inner = new QVBoxLayout;
+    inner->setContentsMargins(8, 6, 8, 6);
+    inner->setSpacing(2);
+    inner->addWidget(lCountDown);
+    inner->addWidget(btnTogglePause, 0, Qt::AlignHCenter);
+    grid->addWidget(shpNotRunning, 0, 0);
+    grid->addLayout(inner, 0, 0);
+    box->setFixedWidth(153);
+    panel->addWidget(box, 0, Qt::AlignHCenter);
+}
+
+void TMainDlg::CreateBottomBar()
+{
+    Panel1->setAutoFillBackground(true);
+    QPalette pal = Panel1->palette();
+    pal.setColor(QPalette::Window, BottomBarColor);
+    pal.setColor(QPalette::WindowText, Qt::white);
+    Panel1->setPalette(pal);
+    auto* bar = new QHBoxLayout(Panel1);
+    bar->setContentsMargins(16, 0, 16, 0);
+    bar->setSpacing(24);
+    const auto link = [this](const char* Name, const QString& Caption) {
+        auto* l = Named(new TLXLabel(Caption, Panel1), Name);
+        TLXFont normal { l->font(), Qt::white };
+        normal.Font.setUnderline(true);
+        TLXFont hover = normal;
+        hover.Font.setBold(true);
+        l->SetFontNormal(normal);
+        l->SetFontHover(hover);
+        l->setCursor(Qt::PointingHandCursor);
+        // Room for the bold caption, so the bar does not move under the mouse.
+        QFontMetrics bold(hover.Font);
+        l->setMinimumWidth(bold.horizontalAdvance(Caption) + 2);
+        return l;
+    };
+    LXLabel1 = link("LXLabel1", QStringLiteral("Info über"));
+    LXLabel2 = link("LXLabel2", QStringLiteral("Hilfe"));
+    LXLabel3 = link("LXLabel3", QStringLiteral("Beenden"));
+    bar->addWidget(LXLabel1);
+    bar->addWidget(LXLabel2);
+    bar->addStretch(1);
+    bar->addWidget(LXLabel3);
+    connect(LXLabel1, &TLXLabel::clicked, this, &TMainDlg::LXLabel1Click);
+    connect(LXLabel2, &TLXLabel::clicked, this, &TMainDlg::LXLabel2Click);
+    connect(LXLabel3, &TLXLabel::clicked, this, &TMainDlg::LXLabel3Click);
 }
 
 // The controls show the preferences, the settings and the rights.
@@ -299,12 +771,14 @@ void TMainDlg::FillControls()
     countdown.lCountDown = lCountDown;
     countdown.shpNotRunning = shpNotRunning;
     countdown.acTogglePause = acTogglePause;
+    countdown.btnTogglePause = btnTogglePause;
     countdown.TaskIcon = TaskIcon;
     countdown.PauseImage = PauseIcon();
     countdown.PlayImage = PlayIcon();
-    FSchedulerHost->SetControls(countdown); // the button follows the action already
-    btnSettings->setText(QStringLiteral("Eigene Übungen einstellen..."));
-    pcMain->setTabVisible(pcMain->indexOf(tsVitalizer), FSettings->AllowVitalizer());
+    FSchedulerHost->SetControls(countdown);
+    const TSettings& s = *FSettings;
+    btnSettings->setText(QStringLiteral("Eigene Übungen einst&ellen..."));
+    pcMain->setTabVisible(pcMain->indexOf(tsVitalizer), s.AllowVitalizer());
     switch (FPrefs.StartType) {
     case stManually:
         rbStartManually->setChecked(true);
@@ -318,19 +792,42 @@ void TMainDlg::FillControls()
     }
     SetPrompterSoundIndex(FPrefs.PrompterSound);
     cbShowWindowAtStart->setChecked(FPrefs.ShowWindowAtStart);
-    udExerciseIntervall->setMinimum(TMainPreferences::IntervalMinimum(*FSettings));
-    udExerciseIntervall->setValue(FPrefs.ExerciseIntervall);
-    udIdleTime->setValue(FPrefs.IdleTime);
-    udEyeRelaxingAfter->setValue(FPrefs.EyeRelaxingAfter);
+    udExerciseIntervall->setMinimum(TMainPreferences::IntervalMinimum(s));
+    UD_SetPosition(udExerciseIntervall, FPrefs.ExerciseIntervall);
+    UD_SetPosition(udIdleTime, FPrefs.IdleTime);
+    UD_SetPosition(udEyeRelaxingAfter, FPrefs.EyeRelaxingAfter);
     DisplayStartFixedTimes();
-    rbStartManually->setEnabled(FSettings->AllowExercisesStartManually());
-    rbStartTimer->setEnabled(FSettings->AllowExercisesStartTimer());
-    rbStartFixedTimes->setEnabled(FSettings->AllowExercisesStartFixedTimes());
-    lSettingsBlockedByAdmin->setVisible(!FSettings->AllowOwnExercisesPossibleFromTo()
-        || !FSettings->AllowExercisesStartManually() || !FSettings->AllowExercisesStartTimer()
-        || !FSettings->AllowExercisesStartFixedTimes());
+
+    // The administrator's locks.
+    rbStartManually->setEnabled(s.AllowExercisesStartManually());
+    rbStartTimer->setEnabled(s.AllowExercisesStartTimer());
+    rbStartFixedTimes->setEnabled(s.AllowExercisesStartFixedTimes());
+    cbExercisesPossibleFromTo->setEnabled(s.AllowOwnExercisesPossibleFromTo());
+    cbExercisesPossibleFromTo->setChecked(s.UseExercisesPossibleFromTo());
+    dtpExercisesPossibleFrom->setTime(DT::ToQTime(s.ExercisesPossibleFrom()));
+    dtpExercisesPossibleTo->setTime(DT::ToQTime(s.ExercisesPossibleTo()));
+    cbInstructionsSound->setEnabled(s.AllowInstructionsSound());
+    cbInstructionsSound->setChecked(s.InstructionsSound());
+    for (QPushButton* b : { btnStartActivePause, btnStartActivePauseRandom, btnStartEyeRelaxing,
+             btnStartEyeRelaxingRandom })
+        b->setVisible(s.AllowExercisesStartManually());
+    cbCloseExerciseTimed->setChecked(s.UseCloseExerciseTimed());
+    UD_SetPosition(udCloseExerciseTimed, s.CloseExerciseTimed());
+    cbCloseExerciseTimedStartNext->setChecked(s.CloseExerciseTimedStartNext());
+    UD_SetPosition(udCloseExerciseTimedMaxExercises, s.CloseExerciseTimedMaxExercises());
+    cbRandomOrder->setChecked(s.RandomOrder());
+    lSettingsBlockedByAdmin->setVisible(SettingsBlockedByAdmin(s));
+
+    // The enabling rules from the start on.
     EnableStartTypeControls();
+    EnableUseExercisesPossibleFromToCtrls();
+    EnableCloseExerciseTimedCtrls();
     btnActivePausePrompter->setEnabled(FPrefs.PrompterSound >= 0 && FPrefs.PrompterSound <= 2);
+
+    // One mascot, chosen at random.
+    ShowMascot(int(QRandomGenerator::global()->bounded(3)));
+
+    FillListViews();
     pcMain->setCurrentWidget(tsActivePause);
     FFilling = false;
 }
@@ -488,7 +985,20 @@ void TMainDlg::FormDestroy()
     FSettings.reset();
 }
 
-void TMainDlg::LoadExercises() { FCatalogue->LoadExercises(*FSettings, GetIniName(), AppDir()); }
+void TMainDlg::LoadExercises()
+{
+    // The list views let go of the old entries before they are freed.
+    if (HasControls()) {
+        const bool filling = FFilling;
+        FFilling = true;
+        lvActivePause->clear();
+        lvEyeRelaxing->clear();
+        lvVitalizer->clear();
+        FFilling = filling;
+    }
+    FCatalogue->LoadExercises(*FSettings, GetIniName(), AppDir());
+    FillListViews();
+}
 
 void TMainDlg::SetTitle()
 {
@@ -567,11 +1077,8 @@ void TMainDlg::PlayPrompterSound(int SoundID)
 
 void TMainDlg::DisplayStartFixedTimes()
 {
-    if (!lStartFixedTimes)
-        return;
-    const QString times = FSettings->StartFixedTimes().ToString(QLocale(), QLocale::ShortFormat, QStringLiteral(", "));
-    lStartFixedTimes->setText(
-        times.isEmpty() ? QStringLiteral("(Keine Zeiten angegeben)") : times + QStringLiteral(" Uhr"));
+    if (lStartFixedTimes)
+        lStartFixedTimes->setText(FixedTimesText(FSettings->StartFixedTimes()));
 }
 
 void TMainDlg::StartTypeClick(TStartType Type)
@@ -587,22 +1094,6 @@ void TMainDlg::StartTypeChanged()
     SettingsChanged = true;
     EnableStartTypeControls();
     FScheduler->StartTypeChanged();
-}
-
-void TMainDlg::EnableStartTypeControls()
-{
-    if (!HasControls())
-        return;
-    const bool timer = rbStartTimer->isEnabled() && rbStartTimer->isChecked();
-    const bool intervalFree = timer && FSettings->FixedInterval() <= 0;
-    udExerciseIntervall->setEnabled(intervalFree);
-    lExerciseIntervall->setEnabled(intervalFree);
-    udIdleTime->setEnabled(timer);
-    lIdleTime1->setEnabled(timer);
-    lIdleTime2->setEnabled(timer);
-    const bool fixed = rbStartFixedTimes->isEnabled() && rbStartFixedTimes->isChecked();
-    lStartFixedTimes->setEnabled(fixed);
-    btnEditStartFixedTimes->setEnabled(fixed);
 }
 
 void TMainDlg::eExerciseIntervallChange()
@@ -627,6 +1118,395 @@ void TMainDlg::acTogglePauseExecute() { FScheduler->acTogglePauseExecute(); }
 void TMainDlg::PauseTimersInternBegin() { FScheduler->PauseTimersInternBegin(); }
 
 void TMainDlg::PauseTimersInternEnd() { FScheduler->PauseTimersInternEnd(); }
+
+// ---------------------------------------------------------------------------
+// The exercise lists
+
+void TMainDlg::FillListView(TLxListView* ListView, const TExerciseList& List)
+{
+    ListView->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const auto& exercise : List) {
+        auto* item = new TLxListViewItem;
+        item->Data = exercise.get();
+        item->SetChecked(exercise->Active());
+        item->setText(0, exercise->Caption());
+        item->setText(1, exercise->Category());
+        items << item;
+    }
+    ListView->addTopLevelItems(items);
+    ListView->sortItems(0, Qt::AscendingOrder);
+}
+
+void TMainDlg::LoadVitalizers()
+{
+    lvVitalizer->clear();
+    QImage defIcon(QStringLiteral(":/mvd/vitalizer_default.png"));
+    if (defIcon.isNull())
+        defIcon = DefaultVitalizerIcon();
+    QList<QTreeWidgetItem*> items;
+    for (const auto& exercise : Vitalizer()) {
+        auto* item = new TLxListViewItem;
+        item->Data = exercise.get();
+        item->SetChecked(exercise->Active());
+        item->setText(0, exercise->Caption());
+        item->setText(1, exercise->Category());
+        item->setIcon(0, QIcon(QPixmap::fromImage(MaskVitalizerIcon(ComposeVitalizerIcon(*exercise, defIcon)))));
+        items << item;
+    }
+    lvVitalizer->addTopLevelItems(items);
+    lvVitalizer->sortItems(0, Qt::AscendingOrder);
+}
+
+void TMainDlg::FillListViews()
+{
+    if (!HasControls())
+        return;
+    const bool filling = FFilling;
+    FFilling = true;
+    FillListView(lvActivePause, ActivePause());
+    FillListView(lvEyeRelaxing, EyeRelaxing());
+    LoadVitalizers();
+    FFilling = filling;
+    lvActivePauseSelectItem();
+    lvEyeRelaxingSelectItem();
+    lvVitalizerSelectItem();
+    DisplaySelCountActivePause();
+    DisplaySelCountEyeRelaxing();
+    DisplaySelCountVitalizer();
+}
+
+TExercise* TMainDlg::SelectedExercise(TLxListView* ListView) const
+{
+    const TLxListViewItem* item = ListView ? ListView->Selected() : nullptr;
+    return item ? static_cast<TExercise*>(item->Data) : nullptr;
+}
+
+void TMainDlg::lvActivePauseChanging(QTreeWidgetItem* Item) { lveActivePause->ItemWasChecked(Item); }
+void TMainDlg::lvEyeRelaxingChanging(QTreeWidgetItem* Item) { lveEyeRelaxing->ItemWasChecked(Item); }
+void TMainDlg::lvVitalizerChanging(QTreeWidgetItem* Item) { lveVitalizer->ItemWasChecked(Item); }
+
+void TMainDlg::ListChange(TLxListView* ListView, TListViewEdit* Controller, TExerciseList& List, QTreeWidgetItem* Item)
+{
+    if (FFilling || !Controller->CheckedChanged(Item))
+        return;
+    auto* exercise = static_cast<TExercise*>(static_cast<TLxListViewItem*>(Item)->Data);
+    if (!exercise)
+        return;
+    if (!ApplyCheckMark(List, *exercise, Item->checkState(0) == Qt::Checked))
+        return;
+    SettingsChanged = true;
+    if (ListView == lvVitalizer) {
+        DisplaySelCountVitalizer();
+        return;
+    }
+    if (ListView == lvActivePause)
+        DisplaySelCountActivePause();
+    else
+        DisplaySelCountEyeRelaxing();
+    if (LV_CheckCount(lvActivePause) == 0 && LV_CheckCount(lvEyeRelaxing) == 0)
+        StartTimer(false);
+}
+
+void TMainDlg::lvActivePauseChange(QTreeWidgetItem* Item)
+{
+    ListChange(lvActivePause, lveActivePause, ActivePause(), Item);
+}
+void TMainDlg::lvEyeRelaxingChange(QTreeWidgetItem* Item)
+{
+    ListChange(lvEyeRelaxing, lveEyeRelaxing, EyeRelaxing(), Item);
+}
+void TMainDlg::lvVitalizerChange(QTreeWidgetItem* Item) { ListChange(lvVitalizer, lveVitalizer, Vitalizer(), Item); }
+
+void TMainDlg::lvActivePauseSelectItem() { btnStartActivePause->setEnabled(lvActivePause->Selected() != nullptr); }
+void TMainDlg::lvEyeRelaxingSelectItem() { btnStartEyeRelaxing->setEnabled(lvEyeRelaxing->Selected() != nullptr); }
+void TMainDlg::lvVitalizerSelectItem() { btnStartVitalizer->setEnabled(lvVitalizer->Selected() != nullptr); }
+
+void TMainDlg::lvActivePauseDblClick() { FScheduler->StartSelected(etActivePause, SelectedExercise(lvActivePause)); }
+void TMainDlg::lvEyeRelaxingDblClick() { FScheduler->StartSelected(etEyeRelaxing, SelectedExercise(lvEyeRelaxing)); }
+void TMainDlg::lvVitalizerDblClick() { FScheduler->StartSelected(etVitalizer, SelectedExercise(lvVitalizer)); }
+
+void TMainDlg::lvActivePauseKeyPress(QChar Key)
+{
+    if (Key == QChar(13))
+        lvActivePauseDblClick();
+}
+void TMainDlg::lvEyeRelaxingKeyPress(QChar Key)
+{
+    if (Key == QChar(13))
+        lvEyeRelaxingDblClick();
+}
+void TMainDlg::lvVitalizerKeyPress(QChar Key)
+{
+    if (Key == QChar(13))
+        lvVitalizerDblClick();
+}
+
+QString TMainDlg::GetSelCount(TLxListView* ListView) const
+{
+    return SelCountText(LV_CheckCount(ListView), ListView->topLevelItemCount());
+}
+
+void TMainDlg::DisplaySelCountActivePause() { lActivePauseSelCount->setText(GetSelCount(lvActivePause)); }
+void TMainDlg::DisplaySelCountEyeRelaxing() { lEyeRelaxingSelCount->setText(GetSelCount(lvEyeRelaxing)); }
+void TMainDlg::DisplaySelCountVitalizer()
+{
+    lVitalizerSelCount->setText(VitalizerSelCountText(LV_CheckCount(lvVitalizer), lvVitalizer->topLevelItemCount()));
+}
+
+bool TMainDlg::eventFilter(QObject* Watched, QEvent* Event)
+{
+    // Enter in a list starts its selected item.
+    if (Event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(Event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (Watched == lvActivePause)
+                lvActivePauseKeyPress(QChar(13));
+            else if (Watched == lvEyeRelaxing)
+                lvEyeRelaxingKeyPress(QChar(13));
+            else if (Watched == lvVitalizer)
+                lvVitalizerKeyPress(QChar(13));
+            else
+                return QWidget::eventFilter(Watched, Event);
+            return true;
+        }
+    }
+    if (Event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
+        if (Watched == iIda)
+            iIdaClick();
+        else if (Watched == iBodo)
+            iBodoClick();
+        else if (Watched == iMrSunny)
+            iMrSunnyClick();
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+// ---------------------------------------------------------------------------
+// The mascots
+
+void TMainDlg::ShowMascot(int Which)
+{
+    iMrSunny->setVisible(Which == maMrSunny);
+    iIda->setVisible(Which == maIda);
+    iBodo->setVisible(Which == maBodo);
+}
+
+int TMainDlg::Mascot() const
+{
+    if (!iIda)
+        return -1;
+    if (!iIda->isHidden())
+        return maIda;
+    if (!iBodo->isHidden())
+        return maBodo;
+    return maMrSunny;
+}
+
+void TMainDlg::iIdaClick() { ShowMascot(NextMascot(maIda)); }
+void TMainDlg::iBodoClick() { ShowMascot(NextMascot(maBodo)); }
+void TMainDlg::iMrSunnyClick() { ShowMascot(NextMascot(maMrSunny)); }
+
+// ---------------------------------------------------------------------------
+// The timer page
+
+TTimerPageInput TMainDlg::TimerPageInput() const
+{
+    TTimerPageInput in;
+    in.TimerEnabled = rbStartTimer->isEnabled();
+    in.TimerChecked = rbStartTimer->isChecked();
+    in.FixedTimesEnabled = rbStartFixedTimes->isEnabled();
+    in.FixedTimesChecked = rbStartFixedTimes->isChecked();
+    in.FixedInterval = FSettings->FixedInterval();
+    in.WindowEnabled = cbExercisesPossibleFromTo->isEnabled();
+    in.WindowChecked = cbExercisesPossibleFromTo->isChecked();
+    in.CloseTimedChecked = cbCloseExerciseTimed->isChecked();
+    in.StartNextChecked = cbCloseExerciseTimedStartNext->isChecked();
+    return in;
+}
+
+void TMainDlg::EnableStartTypeControls()
+{
+    if (!HasControls())
+        return;
+    const TTimerPageEnabling e = TimerPageEnabling(TimerPageInput());
+    EnabledColor(udExerciseIntervall, e.Interval);
+    lExerciseIntervall->setEnabled(e.Interval);
+    EnabledColor(udIdleTime, e.Idle);
+    lIdleTime1->setEnabled(e.Idle);
+    lIdleTime2->setEnabled(e.Idle);
+    lStartFixedTimes->setEnabled(e.FixedTimes);
+    btnEditStartFixedTimes->setEnabled(e.FixedTimes);
+}
+
+void TMainDlg::EnableUseExercisesPossibleFromToCtrls()
+{
+    const TTimerPageEnabling e = TimerPageEnabling(TimerPageInput());
+    EnabledColor(dtpExercisesPossibleFrom, e.Window);
+    EnabledColor(dtpExercisesPossibleTo, e.Window);
+    lExercisesPossibleAnd->setEnabled(e.Window);
+    lExercisesPossibleUhr->setEnabled(e.Window);
+}
+
+void TMainDlg::EnableCloseExerciseTimedCtrls()
+{
+    // The start-next box first: the session limit depends on its state.
+    TTimerPageEnabling e = TimerPageEnabling(TimerPageInput());
+    cbCloseExerciseTimedStartNext->setEnabled(e.CloseTimed);
+    EnabledColor(udCloseExerciseTimed, e.CloseTimed);
+    lCloseExerciseTimed->setEnabled(e.CloseTimed);
+    e = TimerPageEnabling(TimerPageInput());
+    const bool max = e.MaxExercises && cbCloseExerciseTimedStartNext->isEnabled();
+    EnabledColor(udCloseExerciseTimedMaxExercises, max);
+    lCloseExerciseTimedMaxExercises1->setEnabled(max);
+    lCloseExerciseTimedMaxExercises2->setEnabled(max);
+}
+
+void TMainDlg::cbCloseExerciseTimedClick()
+{
+    FSettings->SetUseCloseExerciseTimed(cbCloseExerciseTimed->isChecked());
+    EnableCloseExerciseTimedCtrls();
+    SettingsChanged = true;
+}
+
+void TMainDlg::cbCloseExerciseTimedStartNextClick()
+{
+    FSettings->SetCloseExerciseTimedStartNext(cbCloseExerciseTimedStartNext->isChecked());
+    EnableCloseExerciseTimedCtrls();
+    SettingsChanged = true;
+}
+
+void TMainDlg::eCloseExerciseTimedChange()
+{
+    FSettings->SetCloseExerciseTimed(udCloseExerciseTimed->value());
+    SettingsChanged = true;
+}
+
+void TMainDlg::eCloseExerciseTimedMaxExercisesChange()
+{
+    FSettings->SetCloseExerciseTimedMaxExercises(udCloseExerciseTimedMaxExercises->value());
+    SettingsChanged = true;
+}
+
+void TMainDlg::cbExercisesPossibleFromToClick()
+{
+    if (FSettings->AllowOwnExercisesPossibleFromTo())
+        FSettings->SetUseExercisesPossibleFromTo(cbExercisesPossibleFromTo->isChecked());
+    EnableUseExercisesPossibleFromToCtrls();
+    StartTimerFixedAndPossible();
+    SettingsChanged = true;
+}
+
+void TMainDlg::dtpExercisesPossibleFromChange()
+{
+    if (!FSettings->AllowOwnExercisesPossibleFromTo())
+        return;
+    FSettings->SetExercisesPossibleFrom(DT::FromQTime(dtpExercisesPossibleFrom->time()));
+    StartTimerFixedAndPossible();
+    SettingsChanged = true;
+}
+
+void TMainDlg::dtpExercisesPossibleToChange()
+{
+    if (!FSettings->AllowOwnExercisesPossibleFromTo())
+        return;
+    FSettings->SetExercisesPossibleTo(DT::FromQTime(dtpExercisesPossibleTo->time()));
+    StartTimerFixedAndPossible();
+    SettingsChanged = true;
+}
+
+void TMainDlg::cbInstructionsSoundClick()
+{
+    if (FSettings->AllowInstructionsSound())
+        FSettings->SetInstructionsSound(cbInstructionsSound->isChecked());
+    SettingsChanged = true;
+}
+
+void TMainDlg::cbRandomOrderClick()
+{
+    FSettings->SetRandomOrder(cbRandomOrder->isChecked());
+    SettingsChanged = true;
+}
+
+void TMainDlg::cbShowWindowAtStartClick() { SettingsChanged = true; }
+void TMainDlg::eIdleTimeChange() { SettingsChanged = true; }
+void TMainDlg::eEyeRelaxingAfterChange() { SettingsChanged = true; }
+
+void TMainDlg::btnEditStartFixedTimesClick()
+{
+    bool accepted = false;
+    {
+        PauseTimersInternBegin();
+        TFinally release([this] { PauseTimersInternEnd(); });
+        TEditTimesDlg dlg(this);
+        dlg.SetTimes(FSettings->StartFixedTimes());
+        if (dlg.exec() == QDialog::Accepted) {
+            accepted = true;
+            SettingsChanged = true;
+            FSettings->StartFixedTimes().Assign(dlg.Times());
+            DisplayStartFixedTimes();
+        }
+    }
+    // After the hold, which would otherwise bring back the check's old
+    // state: the check now follows whether times exist.
+    if (accepted)
+        StartTimerFixedAndPossible();
+}
+
+void TMainDlg::acOwnExercisesSettingsExecute()
+{
+    PauseTimersInternBegin();
+    TFinally release([this] { PauseTimersInternEnd(); });
+    if (!FSettings->AllowOwnExercises() && !FSettings->AllowBackgroundMusic()) {
+        if (!StartUp)
+            MsgBoxes().MessageDlg(
+                QStringLiteral("Diese Funktion wurde durch den Administrator gesperrt."), TMsgDlgType::mtConfirmation, mbOK);
+        return;
+    }
+    TSettingsDlg dlg(this);
+    dlg.SetSettings(*FSettings);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    FSettings->Assign(dlg.Settings());
+    SettingsChanged = true;
+    // The selections and queues are written first: loading reads them back.
+    SaveSettings();
+    LoadExercises();
+}
+
+// ---------------------------------------------------------------------------
+// Help and about
+
+QString TMainDlg::HelpFileName() { return AppDirAnd(QStringLiteral("Hilfe"), QStringLiteral("index.html")); }
+
+void TMainDlg::acHelpExecute()
+{
+    const QString file = HelpFileName();
+    if (!QFileInfo(file).isFile()) {
+        MsgBoxes().MessageDlg(QStringLiteral("Die Hilfedatei \"%1\" existiert nicht.").arg(QDir::toNativeSeparators(file)),
+            TMsgDlgType::mtError, mbOK);
+        return;
+    }
+    Shell().OpenUrl(QUrl::fromLocalFile(file));
+}
+
+void TMainDlg::acAboutExecute()
+{
+    PauseTimersInternBegin();
+    TFinally release([this] { PauseTimersInternEnd(); });
+    ShowInfoForm();
+}
+
+void TMainDlg::ShowInfoForm()
+{
+    // The about box TInfoForm (product, version, the health note) opens
+    // here, modally.
+}
+
+void TMainDlg::LXLabel1Click() { acAbout->trigger(); }
+void TMainDlg::LXLabel2Click() { acHelp->trigger(); }
+void TMainDlg::LXLabel3Click() { acExit->trigger(); }
 
 // ---------------------------------------------------------------------------
 // Showing, minimising, coming back

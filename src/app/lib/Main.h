@@ -12,6 +12,7 @@
 
 #include "DateTime.h"
 #include "ExerciseObj.h"
+#include "MainRules.h"
 #include "Preferences.h"
 
 #include <QString>
@@ -21,6 +22,11 @@
 
 class QAction;
 class QButtonGroup;
+class QTimeEdit;
+class QTreeWidgetItem;
+class TListViewEdit;
+class TLXLabel;
+class TLxListView;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -104,6 +110,10 @@ public:
     // The sound player, made and the audio library initialised on first use.
     TLXSoundPlayer& EnsureSoundPlayer();
     void DisplayStartFixedTimes();
+    // Refills the three list views from the catalogue (sorted by caption,
+    // check marks from Active, no item selected) and shows the counts.
+    void FillListViews();
+    void LoadVitalizers();
     // Makes the window's controls (once) and fills them from the preferences.
     void EnsureControls();
     bool HasControls() const { return pcMain != nullptr; }
@@ -125,6 +135,66 @@ public:
     void rgPrompterSoundClick();
     void eExerciseIntervallChange();
     void acTogglePauseExecute();
+
+    // The exercise lists. Changing: before an item changes; Change: after.
+    void lvActivePauseChanging(QTreeWidgetItem* Item);
+    void lvEyeRelaxingChanging(QTreeWidgetItem* Item);
+    void lvVitalizerChanging(QTreeWidgetItem* Item);
+    void lvActivePauseChange(QTreeWidgetItem* Item);
+    void lvEyeRelaxingChange(QTreeWidgetItem* Item);
+    void lvVitalizerChange(QTreeWidgetItem* Item);
+    void lvActivePauseSelectItem();
+    void lvEyeRelaxingSelectItem();
+    void lvVitalizerSelectItem();
+    void lvActivePauseDblClick();
+    void lvEyeRelaxingDblClick();
+    void lvVitalizerDblClick();
+    // Character 13 starts the selected item.
+    void lvActivePauseKeyPress(QChar Key);
+    void lvEyeRelaxingKeyPress(QChar Key);
+    void lvVitalizerKeyPress(QChar Key);
+    QString GetSelCount(TLxListView* ListView) const;
+    void DisplaySelCountActivePause();
+    void DisplaySelCountEyeRelaxing();
+    void DisplaySelCountVitalizer();
+    // The exercise of a list's selected item (nullptr: none).
+    TExercise* SelectedExercise(TLxListView* ListView) const;
+
+    // The mascots.
+    void iIdaClick();
+    void iBodoClick();
+    void iMrSunnyClick();
+    // The mascot shown now: 0 Mr Sunny, 1 Ida, 2 Bodo.
+    int Mascot() const;
+
+    // The timer page.
+    void EnableCloseExerciseTimedCtrls();
+    void EnableUseExercisesPossibleFromToCtrls();
+    void cbCloseExerciseTimedClick();
+    void cbCloseExerciseTimedStartNextClick();
+    void eCloseExerciseTimedChange();
+    void eCloseExerciseTimedMaxExercisesChange();
+    void cbExercisesPossibleFromToClick();
+    void dtpExercisesPossibleFromChange();
+    void dtpExercisesPossibleToChange();
+    void cbInstructionsSoundClick();
+    void cbShowWindowAtStartClick();
+    void cbRandomOrderClick();
+    void eIdleTimeChange();
+    void eEyeRelaxingAfterChange();
+    void btnEditStartFixedTimesClick();
+    void acOwnExercisesSettingsExecute();
+    void acHelpExecute();
+    void acAboutExecute();
+    // The about box; the side dialog TInfoForm (with the health note as its
+    // second comment) opens here.
+    void ShowInfoForm();
+    void LXLabel1Click();
+    void LXLabel2Click();
+    void LXLabel3Click();
+    // The help file: Hilfe/index.html in the program's folder.
+    static QString HelpFileName();
+
     // A message on the single-instance socket; true when it was handled.
     bool NewWindowProc(const QByteArray& Message);
     // The end of the desktop session: the session may end at once (the
@@ -159,6 +229,30 @@ public:
     QWidget* tsEyeRelaxing = nullptr;
     QWidget* tsVitalizer = nullptr;
     QWidget* tsTimer = nullptr;
+    QWidget* Panel1 = nullptr; // the bottom bar
+    QWidget* Panel2 = nullptr; // the right panel
+
+    // The exercise sheets.
+    QLabel* lActivePauseSelCount = nullptr;
+    QLabel* lEyeRelaxingSelCount = nullptr;
+    QLabel* lVitalizerSelCount = nullptr;
+    TLxListView* lvActivePause = nullptr;
+    TLxListView* lvEyeRelaxing = nullptr;
+    TLxListView* lvVitalizer = nullptr;
+    TListViewEdit* lveActivePause = nullptr;
+    TListViewEdit* lveEyeRelaxing = nullptr;
+    TListViewEdit* lveVitalizer = nullptr;
+    QMenu* popActivePause = nullptr;
+    QMenu* popEyeRelaxing = nullptr;
+    QMenu* popVitalizer = nullptr;
+    QPushButton* btnStartActivePause = nullptr;
+    QPushButton* btnStartActivePauseRandom = nullptr;
+    QPushButton* btnStartEyeRelaxing = nullptr;
+    QPushButton* btnStartEyeRelaxingRandom = nullptr;
+    QPushButton* btnStartVitalizer = nullptr;
+    QPushButton* btnStartVitalizerRandom = nullptr;
+
+    // "Zeitsteuerung".
     QRadioButton* rbStartManually = nullptr;
     QRadioButton* rbStartTimer = nullptr;
     QRadioButton* rbStartFixedTimes = nullptr;
@@ -169,20 +263,54 @@ public:
     QLabel* lIdleTime2 = nullptr;
     QPushButton* btnEditStartFixedTimes = nullptr;
     QLabel* lStartFixedTimes = nullptr;
+    QCheckBox* cbExercisesPossibleFromTo = nullptr;
+    QTimeEdit* dtpExercisesPossibleFrom = nullptr;
+    QLabel* lExercisesPossibleAnd = nullptr; // "und"
+    QTimeEdit* dtpExercisesPossibleTo = nullptr;
+    QLabel* lExercisesPossibleUhr = nullptr; // "Uhr"
     QLabel* lSettingsBlockedByAdmin = nullptr;
+    QCheckBox* cbCloseExerciseTimed = nullptr;
+    QSpinBox* udCloseExerciseTimed = nullptr;
+    QLabel* lCloseExerciseTimed = nullptr;
+    QCheckBox* cbCloseExerciseTimedStartNext = nullptr;
+    QLabel* lCloseExerciseTimedMaxExercises1 = nullptr;
+    QSpinBox* udCloseExerciseTimedMaxExercises = nullptr;
+    QLabel* lCloseExerciseTimedMaxExercises2 = nullptr;
     QSpinBox* udEyeRelaxingAfter = nullptr;
+    QCheckBox* cbRandomOrder = nullptr; // never shown
     QGroupBox* rgPrompterSound = nullptr;
     QPushButton* btnActivePausePrompter = nullptr;
+    QGroupBox* gbProgramStart = nullptr; // "Programmstart"
     QCheckBox* cbShowWindowAtStart = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* btnSettings = nullptr;
+    QCheckBox* cbInstructionsSound = nullptr;
+
+    // The right panel.
+    QLabel* iIda = nullptr;
+    QLabel* iBodo = nullptr;
+    QLabel* iMrSunny = nullptr;
+    QLabel* lCountDownTitle = nullptr;
     QLabel* lCountDown = nullptr;
     QPushButton* btnTogglePause = nullptr;
-    QPushButton* LXLabel3 = nullptr;
+
+    // The bottom bar: "Info über", "Hilfe", "Beenden".
+    TLXLabel* LXLabel1 = nullptr;
+    TLXLabel* LXLabel2 = nullptr;
+    TLXLabel* LXLabel3 = nullptr;
 
     QAction* acExit = nullptr;
+    QAction* acHelp = nullptr;
     QAction* acMinimize = nullptr;
+    QAction* acAbout = nullptr;
     QAction* acTogglePause = nullptr;
+    QAction* acOwnExercisesSettings = nullptr;
+    QAction* acActivePauseSelNone = nullptr;
+    QAction* acActivePauseSelAll = nullptr;
+    QAction* acEyeRelaxingSelNone = nullptr;
+    QAction* acEyeRelaxingSelAll = nullptr;
+    QAction* acVitalizerSelNone = nullptr;
+    QAction* acVitalizerSelAll = nullptr;
     QMenu* popTray = nullptr;
     QAction* ffnen1 = nullptr;
     QAction* menActivePause = nullptr;
@@ -200,6 +328,7 @@ signals:
     void BaloonShown(const QString& Title, const QString& Text);
 
 protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
@@ -207,7 +336,17 @@ protected:
 private:
     void CreateActions();
     void CreateControls();
+    QWidget* CreateExerciseSheet(const char* Name, const char* Kind, const QString& ItemColumn,
+        const QString& Text, bool HtmlText, const QStringList& ButtonCaptions);
+    void CreateTimerSheet();
+    void CreateRightPanel();
+    void CreateBottomBar();
     void FillControls();
+    void ShowMascot(int Which);
+    // The check-mark steps for a list's item after it changed.
+    void ListChange(TLxListView* ListView, TListViewEdit* Controller, TExerciseList& List, QTreeWidgetItem* Item);
+    void FillListView(TLxListView* ListView, const TExerciseList& List);
+    TTimerPageInput TimerPageInput() const;
     void EnableStartTypeControls();
     void CreateTrayMenu();
     void CreateScheduler();

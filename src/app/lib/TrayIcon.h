@@ -21,8 +21,8 @@ protected:
 // The dumbbell in the sizes notification areas ask for.
 QIcon DumbbellIcon();
 // The pictures of the countdown's pause and resume and of the exit command
-// ("mm-Pause", "mm-Play", "Exit"), painted so that no icon theme has to be
-// searched at start.
+// ("mm-Pause", "mm-Play", "Exit"), from the program's own pictures, so that
+// no icon theme has to be searched at start.
 QIcon PauseIcon();
 QIcon PlayIcon();
 QIcon ExitIcon();

@@ -1,0 +1,67 @@
+// mainwin_shot: pictures of every sheet of the main window, for looking at
+// the layout (tools/mainwin-screenshots.sh runs it at several scales).
+//
+//   mainwin_shot DATADIR OUTDIR SUFFIX
+//
+// DATADIR holds "Data" and "Hilfe" (the checkout's data folder). The
+// settings go to $HOME, which the caller points at a fresh folder.
+#include "LXUtil.h"
+#include "LxIni.h"
+#include "Main.h"
+#include "MessageBoxes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// The health note of a first run would stand in front of the window.
+class TNoBoxes final : public IMessageBoxes {
+public:
+    int MessageDlg(const QString&, TMsgDlgType, TMsgDlgButtons Buttons, const QString&, TMsgDlgBtn) override
+    {
+        return MsgDlgCloseResult(Buttons);
+    }
+    void Beep() override { }
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: mainwin_shot DATADIR OUTDIR SUFFIX\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[2]);
+    const QString suffix = QString::fromLocal8Bit(argv[3]);
+    QDir().mkpath(out);
+    TNoBoxes boxes;
+    SetMsgBoxes(&boxes);
+    SetAppDir(QString::fromLocal8Bit(argv[1]));
+    int failed = 0;
+    {
+        TMainDlg dlg;
+        dlg.SetTitle();
+        dlg.show();
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        for (QWidget* sheet : { dlg.tsActivePause, dlg.tsEyeRelaxing, dlg.tsVitalizer, dlg.tsTimer }) {
+            dlg.pcMain->setCurrentWidget(sheet);
+            for (int i = 0; i < 10; ++i)
+                QApplication::processEvents();
+            const QString file = QStringLiteral("%1/%2-%3.png").arg(out, sheet->objectName(), suffix);
+            if (!dlg.grab().save(file))
+                ++failed;
+            std::printf("%s %dx%d\n", qPrintable(file), dlg.width(), dlg.height());
+        }
+        dlg.AllowClose = false;
+    }
+    SetMsgBoxes(nullptr);
+    return failed ? 1 : 0;
+}
