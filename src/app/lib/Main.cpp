@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -202,6 +203,20 @@ QHBoxLayout* Row(QBoxLayout* Into, int Indent = 0)
 
 QIcon ResourceIcon(const QString& Name) { return QIcon(QStringLiteral(":/mvd/") + Name); }
 
+// The tab pictures are drawn light for the coloured tabs; on the page
+// control's own tabs they take the text's colour.
+QIcon TabIcon(const QString& Name, const QColor& Color)
+{
+    QImage image(QStringLiteral(":/mvd/") + Name);
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgba(Color.red(), Color.green(), Color.blue(), qAlpha(line[x]));
+    }
+    return QIcon(QPixmap::fromImage(image));
+}
+
 QPixmap ResourcePixmap(const QString& Name) { return QPixmap(QStringLiteral(":/mvd/") + Name); }
 
 } // namespace
@@ -282,10 +297,13 @@ void TMainDlg::CreateControls()
     lvVitalizer->setIconSize(QSize(VITALIZER_ICON_SIZE, VITALIZER_ICON_SIZE));
     tsTimer = Named(new QWidget, "tsTimer");
     CreateTimerSheet();
-    pcMain->addTab(tsActivePause, ResourceIcon(QStringLiteral("tab_activepause.png")), QStringLiteral("Aktivpause"));
-    pcMain->addTab(tsEyeRelaxing, ResourceIcon(QStringLiteral("tab_eyerelaxing.png")), QStringLiteral("Augenrelaxing"));
-    pcMain->addTab(tsVitalizer, ResourceIcon(QStringLiteral("tab_vitalizer.png")), QStringLiteral("Vitalizer"));
-    pcMain->addTab(tsTimer, ResourceIcon(QStringLiteral("tab_timer.png")), QStringLiteral("Zeitsteuerung"));
+    const QColor tabIconColor = palette().color(QPalette::WindowText);
+    pcMain->addTab(tsActivePause, TabIcon(QStringLiteral("tab_activepause.png"), tabIconColor),
+        QStringLiteral("Aktivpause"));
+    pcMain->addTab(tsEyeRelaxing, TabIcon(QStringLiteral("tab_eyerelaxing.png"), tabIconColor),
+        QStringLiteral("Augenrelaxing"));
+    pcMain->addTab(tsVitalizer, TabIcon(QStringLiteral("tab_vitalizer.png"), tabIconColor), QStringLiteral("Vitalizer"));
+    pcMain->addTab(tsTimer, TabIcon(QStringLiteral("tab_timer.png"), tabIconColor), QStringLiteral("Zeitsteuerung"));
 
     Panel2 = Named(new QWidget(this), "Panel2");
     Panel2->setFixedWidth(198);
@@ -482,8 +500,8 @@ QWidget* TMainDlg::CreateExerciseSheet(const char* Name, const char* Kind, const
 void TMainDlg::CreateTimerSheet()
 {
     auto* page = new QGridLayout(tsTimer);
-    page->setContentsMargins(16, 16, 16, 12);
-    page->setHorizontalSpacing(12);
+    page->setContentsMargins(12, 12, 12, 12);
+    page->setHorizontalSpacing(10);
     page->setVerticalSpacing(8);
 
     // "Übungen starten"
@@ -658,7 +676,9 @@ void TMainDlg::CreateTimerSheet()
     auto* rightBox = new QWidget(tsTimer);
     rightBox->setLayout(right);
     right->setContentsMargins(0, 0, 0, 0);
-    rightBox->setFixedWidth(130);
+    // Narrow, but wide enough for the longest word of its captions.
+    const int longestWord = fontMetrics().horizontalAdvance(QStringLiteral("Programmstart"));
+    rightBox->setFixedWidth(qMax(120, longestWord + 2 * style()->pixelMetric(QStyle::PM_IndicatorWidth) + 32));
     page->addWidget(rightBox, 0, 1, 2, 1);
 
     // The bottom row.
@@ -695,7 +715,7 @@ void TMainDlg::CreateRightPanel()
     iMrSunny = mascot("iMrSunny", QStringLiteral("mascot_mrsunny.png"));
     for (QLabel* i : { iIda, iBodo, iMrSunny })
         panel->addWidget(i, 0, Qt::AlignHCenter);
-    panel->addStretch(1);
+    panel->addSpacing(16);
 
     lCountDownTitle = WrapLabel(QStringLiteral("Verbleibende Zeit bis zur nächsten Übung:"), Panel2, "lCountDownTitle");
     lCountDownTitle->setAlignment(Qt::AlignCenter);
@@ -725,6 +745,7 @@ void TMainDlg::CreateRightPanel()
     grid->addLayout(inner, 0, 0);
     box->setFixedWidth(153);
     panel->addWidget(box, 0, Qt::AlignHCenter);
+    panel->addStretch(1);
 }
 
 void TMainDlg::CreateBottomBar()
