@@ -730,9 +730,9 @@ void TMainDlg::CreateRightPanel()
     shpNotRunning->hide();
     lCountDown = Named(new QLabel(QStringLiteral("0"), box), "lCountDown");
     lCountDown->setAlignment(Qt::AlignCenter);
-    QFont countFont(QStringLiteral("Arial"));
+    // The desktop's font at 15 pixels.
+    QFont countFont = lCountDown->font();
     countFont.setPixelSize(15);
-    countFont.setStyleHint(QFont::SansSerif);
     lCountDown->setFont(countFont);
     btnTogglePause = Named(new QPushButton(box), "btnTogglePause");
     btnTogglePause->setMinimumSize(83, 29);

@@ -9,6 +9,8 @@
 #include "LxIni.h"
 #include "Main.h"
 #include "MessageBoxes.h"
+#include "SettingsObj.h"
+#include "dialogs/Settings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,6 +61,24 @@ int main(int argc, char* argv[])
             if (!dlg.grab().save(file))
                 ++failed;
             std::printf("%s %dx%d\n", qPrintable(file), dlg.width(), dlg.height());
+        }
+        // The own-exercises dialog, once unlocked and once locked.
+        for (bool locked : { false, true }) {
+            TSettingsDlg settings(&dlg);
+            TSettings copy;
+            copy.Assign(dlg.Settings());
+            copy.SetAllowOwnExercises(!locked);
+            copy.SetActivePausePathImgEnabled(true);
+            copy.SetActivePausePathImg(QDir::homePath() + QStringLiteral("/Eigene Übungen"));
+            settings.SetSettings(copy);
+            settings.show();
+            for (int i = 0; i < 10; ++i)
+                QApplication::processEvents();
+            const QString file
+                = QStringLiteral("%1/SettingsDlg%2-%3.png").arg(out, locked ? QStringLiteral("-locked") : QString(), suffix);
+            if (!settings.grab().save(file))
+                ++failed;
+            std::printf("%s\n", qPrintable(file));
         }
         dlg.AllowClose = false;
     }
