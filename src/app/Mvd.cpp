@@ -10,6 +10,7 @@
 #include "SessionEnd.h"
 #include "SingleInstance.h"
 #include "gui/QtMessageBoxes.h"
+#include "gui/QtShell.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -36,6 +37,9 @@ int main(int argc, char* argv[])
     TMvdApplication::InstallGermanQtTranslation();
     TQtMessageBoxes boxes;
     SetMsgBoxes(&boxes);
+    // Documents and addresses (the help, links) open with the desktop's programs.
+    TQtShell shell;
+    SetShell(&shell);
     TQtCrashDialog crashDialog;
     SetCrashDialog(&crashDialog);
     SetBeforeRestartHandler([] { SingleInstanceClose(); });

@@ -13,6 +13,8 @@
 #include "SettingsObj.h"
 #include "TestUtil.h"
 #include "controls/LXLabel.h"
+#include "controls/LxColorTabs.h"
+#include "controls/LxImageList.h"
 #include "controls/LXUtilForms.h"
 #include "controls/LxListView.h"
 #include "dialogs/Settings.h"
@@ -33,6 +35,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -233,6 +236,30 @@ TEST_F(MainWindowTest, WindowSheetsAndListsAsTheCatalogueFillsThem)
                                                                 << w->metaObject()->className();
         }
     }
+}
+
+TEST_F(MainWindowTest, TheColourTabBarMirrorsTheSheetsAndSwitchesThem)
+{
+    Right(QStringLiteral("AllowVitalizer"), QStringLiteral("0"));
+    TMainDlg& dlg = Create();
+    ASSERT_NE(dlg.ColorTabs, nullptr);
+    EXPECT_FALSE(dlg.pcMain->tabBar()->isVisible()) << "the bar replaces the page control's tabs";
+    const TLxColorPages& pages = dlg.ColorTabs->Pages();
+    QStringList captions;
+    for (int i = 0; i < pages.Count(); ++i)
+        if (pages[i]->Visible())
+            captions << pages[i]->Caption();
+    EXPECT_EQ(captions, (QStringList { "Aktivpause", "Augenrelaxing", "Zeitsteuerung" }));
+    EXPECT_EQ(dlg.ColorTabs->ActivePageIndexFromPageControl(), dlg.pcMain->indexOf(dlg.tsActivePause));
+
+    TLxColorPage* timer = pages.IndexOfIDPage(QStringLiteral("tsTimer"));
+    ASSERT_NE(timer, nullptr);
+    ASSERT_FALSE(timer->Area().isEmpty());
+    QTest::mouseClick(dlg.ColorTabs, Qt::LeftButton, {}, timer->Area().center());
+    EXPECT_EQ(dlg.pcMain->currentWidget(), dlg.tsTimer);
+    // A sheet chosen in code shows in the bar.
+    dlg.pcMain->setCurrentWidget(dlg.tsEyeRelaxing);
+    EXPECT_EQ(dlg.ColorTabs->ActivePageIndexFromPageControl(), dlg.pcMain->indexOf(dlg.tsEyeRelaxing));
 }
 
 TEST_F(MainWindowTest, OnlyACheckBoxClickChangesTheSelectionAndTheQueue)

@@ -16,6 +16,8 @@
 #include "dialogs/EditTimes.h"
 #include "dialogs/Settings.h"
 #include "controls/LXLabel.h"
+#include "controls/LxColorTabs.h"
+#include "controls/LxImageList.h"
 #include "controls/LXUtilForms.h"
 #include "controls/LxListView.h"
 #include "shell/Shell.h"
@@ -203,20 +205,6 @@ QHBoxLayout* Row(QBoxLayout* Into, int Indent = 0)
 
 QIcon ResourceIcon(const QString& Name) { return QIcon(QStringLiteral(":/mvd/") + Name); }
 
-// The tab pictures are drawn light for the coloured tabs; on the page
-// control's own tabs they take the text's colour.
-QIcon TabIcon(const QString& Name, const QColor& Color)
-{
-    QImage image(QStringLiteral(":/mvd/") + Name);
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] = qRgba(Color.red(), Color.green(), Color.blue(), qAlpha(line[x]));
-    }
-    return QIcon(QPixmap::fromImage(image));
-}
-
 QPixmap ResourcePixmap(const QString& Name) { return QPixmap(QStringLiteral(":/mvd/") + Name); }
 
 } // namespace
@@ -297,13 +285,29 @@ void TMainDlg::CreateControls()
     lvVitalizer->setIconSize(QSize(VITALIZER_ICON_SIZE, VITALIZER_ICON_SIZE));
     tsTimer = Named(new QWidget, "tsTimer");
     CreateTimerSheet();
-    const QColor tabIconColor = palette().color(QPalette::WindowText);
-    pcMain->addTab(tsActivePause, TabIcon(QStringLiteral("tab_activepause.png"), tabIconColor),
-        QStringLiteral("Aktivpause"));
-    pcMain->addTab(tsEyeRelaxing, TabIcon(QStringLiteral("tab_eyerelaxing.png"), tabIconColor),
-        QStringLiteral("Augenrelaxing"));
-    pcMain->addTab(tsVitalizer, TabIcon(QStringLiteral("tab_vitalizer.png"), tabIconColor), QStringLiteral("Vitalizer"));
-    pcMain->addTab(tsTimer, TabIcon(QStringLiteral("tab_timer.png"), tabIconColor), QStringLiteral("Zeitsteuerung"));
+    // The tab pictures (ilTabs) are light, drawn on the colour tabs.
+    ilTabs = Named(new TLxImageList(24, 24, this), "ilTabs");
+    const auto addPage = [this](QWidget* Sheet, const QString& Picture, const QString& Caption) {
+        Sheet->setProperty("ImageIndex", ilTabs->Add(ResourceIcon(Picture)));
+        pcMain->addTab(Sheet, Caption);
+    };
+    addPage(tsActivePause, QStringLiteral("tab_activepause.png"), QStringLiteral("Aktivpause"));
+    addPage(tsEyeRelaxing, QStringLiteral("tab_eyerelaxing.png"), QStringLiteral("Augenrelaxing"));
+    addPage(tsVitalizer, QStringLiteral("tab_vitalizer.png"), QStringLiteral("Vitalizer"));
+    addPage(tsTimer, QStringLiteral("tab_timer.png"), QStringLiteral("Zeitsteuerung"));
+    ColorTabs = Named(new TLxColorTabs(this), "ColorTabs");
+    // The active tab in a strong blue with a white caption, the others light.
+    ColorTabs->SetTabColors(ctc2Colors);
+    ColorTabs->SetFontColor(Qt::white);
+    ColorTabs->SetFontColorInactive(QColor(0, 0, 0));
+    ColorTabs->SetImages(ilTabs);
+    root->insertWidget(0, ColorTabs);
+    connect(ColorTabs, &TLxColorTabs::OnChange, this, &TMainDlg::EvLxColorTabsChange);
+    // A page chosen in code shows in the bar too.
+    connect(pcMain, &QTabWidget::currentChanged, this, [this](int Index) {
+        if (ColorTabs->Pages().Count() > 0)
+            ColorTabs->SetActivePageIndexFromPageControl(Index);
+    });
 
     Panel2 = Named(new QWidget(this), "Panel2");
     Panel2->setFixedWidth(198);
@@ -800,6 +804,8 @@ void TMainDlg::FillControls()
     const TSettings& s = *FSettings;
     btnSettings->setText(QStringLiteral("Eigene Übungen einst&ellen..."));
     pcMain->setTabVisible(pcMain->indexOf(tsVitalizer), s.AllowVitalizer());
+    // The bar takes over the page control's tabs.
+    ColorTabs->Pages().LoadFromPageControl(pcMain);
     switch (FPrefs.StartType) {
     case stManually:
         rbStartManually->setChecked(true);
@@ -850,6 +856,7 @@ void TMainDlg::FillControls()
 
     FillListViews();
     pcMain->setCurrentWidget(tsActivePause);
+    ColorTabs->SetActivePageIndexFromPageControl(pcMain->currentIndex());
     FFilling = false;
 }
 
@@ -1142,6 +1149,13 @@ void TMainDlg::PauseTimersInternEnd() { FScheduler->PauseTimersInternEnd(); }
 
 // ---------------------------------------------------------------------------
 // The exercise lists
+
+void TMainDlg::EvLxColorTabsChange()
+{
+    const int page = ColorTabs->ActivePageIndexFromPageControl();
+    if (page >= 0)
+        pcMain->setCurrentIndex(page);
+}
 
 void TMainDlg::FillListView(TLxListView* ListView, const TExerciseList& List)
 {

@@ -26,6 +26,8 @@ class QTimeEdit;
 class QTreeWidgetItem;
 class TListViewEdit;
 class TLXLabel;
+class TLxColorTabs;
+class TLxImageList;
 class TLxListView;
 class QCheckBox;
 class QFrame;
@@ -136,6 +138,9 @@ public:
     void eExerciseIntervallChange();
     void acTogglePauseExecute();
 
+    // The colour tab bar chose a page.
+    void EvLxColorTabsChange();
+
     // The exercise lists. Changing: before an item changes; Change: after.
     void lvActivePauseChanging(QTreeWidgetItem* Item);
     void lvEyeRelaxingChanging(QTreeWidgetItem* Item);
@@ -224,6 +229,9 @@ public:
     int EyeRelaxingAfter() const { return FPrefs.EyeRelaxingAfter; }
 
     // Controls (objectName as the field name); nullptr until EnsureControls.
+    // The colour tab bar mirrors the pages of pcMain and replaces its tabs.
+    TLxColorTabs* ColorTabs = nullptr;
+    TLxImageList* ilTabs = nullptr;
     QTabWidget* pcMain = nullptr;
     QWidget* tsActivePause = nullptr;
     QWidget* tsEyeRelaxing = nullptr;
