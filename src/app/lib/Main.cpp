@@ -36,6 +36,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimeEdit>
@@ -1550,6 +1551,14 @@ void TMainDlg::setVisible(bool Visible)
 {
     if (Visible)
         EnsureControls();
+    // Centred on the screen the first time.
+    if (Visible && !FShown && !testAttribute(Qt::WA_Moved)) {
+        if (QScreen* s = screen()) {
+            QRect r(QPoint(), size());
+            r.moveCenter(s->availableGeometry().center());
+            move(r.topLeft());
+        }
+    }
     QWidget::setVisible(Visible);
 }
 
