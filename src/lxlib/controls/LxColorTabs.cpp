@@ -719,6 +719,9 @@ void TLxColorTabs::paintEvent(QPaintEvent*)
         FPages->Items(i)->FArea = QRect();
     for (const TLxColorTabGeometry& t : g.Tabs) {
         TLxColorPage* page = FPages->Items(t.ItemIndex);
+        // The gap after a menu tab shows the bar's colour.
+        if (t.Background.right() < t.TabRect.right())
+            p.fillRect(t.TabRect, freeColour);
         p.fillRect(t.Background, t.BackColor);
         if (t.Active && hasFocus() && !FFocusedByMouse) {
             QPen pen(t.TextColor, 1, Qt::DotLine);
