@@ -32,24 +32,6 @@ std::unique_ptr<TLxMemIniFile> IniOf(const QStringList& Lines)
 
 QRect Coords(int l, int t, int r, int b) { return QRect(QPoint(l, t), QPoint(r, b)); }
 
-class TRecordingShell final : public IShell {
-public:
-    TRecordingShell() { SetShell(this); }
-    ~TRecordingShell() override { SetShell(nullptr); }
-    bool OpenUrl(const QUrl& Url) override
-    {
-        Opened << Url.toString();
-        return true;
-    }
-    bool StartDetached(const QString& Program, const QStringList&, const QString&) override
-    {
-        Started << Program;
-        return true;
-    }
-    QStringList Opened;
-    QStringList Started;
-};
-
 } // namespace
 
 TEST(HotSpot, LoadingStopsAtTheFirstGapAndReadsEveryKeyWithItsDefault)
