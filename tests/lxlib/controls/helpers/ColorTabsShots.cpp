@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -38,8 +39,9 @@ void Shoot(const TShot& s, TLxImageList& Images, const QString& Folder, qreal Sc
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new TLxColorTabs(&window);
     bar->SetColor(window.palette().color(QPalette::Window));
-    QFont f = bar->font();
-    f.setPointSize(11);
+    // The desktop's sans font at 11 pixels, as the main window sets it.
+    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    f.setPixelSize(11);
     bar->setFont(f);
     bar->SetFontColor(Qt::white);
     bar->SetImages(&Images);
