@@ -636,7 +636,6 @@ TLxColorTabs::TLxColorTabs(QWidget* Parent)
     : QWidget(Parent)
     , FPages(std::make_unique<TLxColorPages>(this))
 {
-    setObjectName(QStringLiteral("ColorTabs"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -804,8 +803,16 @@ void TLxColorTabs::SetImages(TLxImageList* Value)
 {
     if (FImages == Value)
         return;
-    // QPointer forgets the list when it is destroyed elsewhere.
+    if (FImages)
+        disconnect(FImages, &QObject::destroyed, this, nullptr);
+    // QPointer forgets the list when it is destroyed elsewhere; the tabs are
+    // then drawn without pictures.
     FImages = Value;
+    if (Value)
+        connect(Value, &QObject::destroyed, this, [this] {
+            updateGeometry();
+            update();
+        });
     updateGeometry();
     update();
 }

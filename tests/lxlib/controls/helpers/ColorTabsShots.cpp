@@ -26,12 +26,12 @@ struct TShot {
     bool Menu;
     bool Picture;
     int Width;
+    bool KeyboardFocus = false;
 };
 
 void Shoot(const TShot& s, TLxImageList& Images, const QString& Folder, qreal Scale)
 {
     QWidget window;
-    window.setAttribute(Qt::WA_DontShowOnScreen);
     QPalette pal = window.palette();
     pal.setColor(QPalette::Window, QColor(255, 255, 255));
     window.setPalette(pal);
@@ -72,6 +72,18 @@ void Shoot(const TShot& s, TLxImageList& Images, const QString& Folder, qreal Sc
     bar->SetActivePageIndex(s.Active);
     window.resize(s.Width, 90);
     window.show();
+    if (s.KeyboardFocus) {
+        // Reached with the Tab key once the window is active.
+        window.activateWindow();
+        for (int i = 0;
+             i < 1000 && (!window.isActiveWindow() || QGuiApplication::applicationState() != Qt::ApplicationActive);
+             ++i)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        // (The window's activation gave the bar the focus as a mouse
+        // activation would.)
+        bar->clearFocus();
+        bar->setFocus(Qt::TabFocusReason);
+    }
     // Paint once so that the bar sizes itself, then take the picture.
     for (int i = 0; i < 3; ++i) {
         bar->repaint();
@@ -110,6 +122,7 @@ int main(int argc, char** argv)
         { "menu-picture", four, ctcBlue, 3, { "2" }, true, true, 800 },
         { "menu-picture-narrow", four, ctcBlue, 2, {}, true, true, 560 },
         { "2colors", four, ctc2Colors, 1, {}, false, false, 640 },
+        { "keyboard-focus", four, ctcBlue, 1, {}, false, false, 640, true },
     };
     for (const TShot& s : shots)
         Shoot(s, images, folder, scale);
