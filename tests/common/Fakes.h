@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "MessageBoxes.h"
 #include "idle/IdleTime.h"
+#include "shell/Shell.h"
 
 #include <QStringList>
 
@@ -83,4 +84,23 @@ public:
     QString Name() const override { return QStringLiteral("fake"); }
     qint64 Idle = 0;
     int Reads = 0; // how often the idle time was asked for
+};
+
+// Records what would be opened or started, and reports success.
+class TRecordingShell final : public IShell {
+public:
+    TRecordingShell() { SetShell(this); }
+    ~TRecordingShell() override { SetShell(nullptr); }
+    bool OpenUrl(const QUrl& Url) override
+    {
+        Opened << Url.toString();
+        return true;
+    }
+    bool StartDetached(const QString& Program, const QStringList&, const QString&) override
+    {
+        Started << Program;
+        return true;
+    }
+    QStringList Opened;
+    QStringList Started;
 };

@@ -2,6 +2,8 @@
 
 #include "LxImageList.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -11,6 +13,8 @@
 #include <QPainter>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <map>
 
 namespace {
 
@@ -447,18 +451,201 @@ TLxColorTabsGeometry LayoutColorTabs(const TLxColorPages& Pages, const TLxColorT
 }
 
 // ---------------------------------------------------------------------------
+// Screen readers: the bar is a tab list, each visible entry a tab named by
+// its caption; a page tab can be chosen ("press") from the reader.
+
+namespace {
+
+class TLxColorTabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    TLxColorTabAccessible(TLxColorTabs* Bar, TLxColorPage* Page)
+        : FBar(Bar)
+        , FPage(Page)
+    {
+    }
+
+    // The entry's item index while the page is still the bar's, else -1.
+    int ItemIndex() const
+    {
+        if (!FBar)
+            return -1;
+        for (int i = 0; i < FBar->Pages().Count(); ++i)
+            if (FBar->Pages()[i] == FPage)
+                return i;
+        return -1;
+    }
+
+    bool isValid() const override { return ItemIndex() >= 0; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return FBar ? FBar->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(FBar.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+
+    QString text(QAccessible::Text T) const override
+    {
+        if (!isValid())
+            return QString();
+        switch (T) {
+        case QAccessible::Name:
+            return FPage->Caption();
+        case QAccessible::Description:
+            return FPage->Badge();
+        default:
+            return QString();
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override { }
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return QRect();
+        const QRect a = FPage->Area();
+        return QRect(FBar->mapToGlobal(a.topLeft()), a.size());
+    }
+    QAccessible::Role role() const override { return FPage->IsMenu() ? QAccessible::ButtonMenu : QAccessible::PageTab; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State st;
+        const int i = ItemIndex();
+        if (i < 0) {
+            st.invalid = true;
+            return st;
+        }
+        st.selectable = !FPage->IsMenu();
+        st.focusable = true;
+        const bool active = !FPage->IsMenu() && FBar->ActivePageIndex() >= 0
+            && FBar->Pages().PageIndexToItemIndex(FBar->ActivePageIndex()) == i;
+        st.selected = active;
+        st.focused = active && FBar->hasFocus();
+        st.hasPopup = FPage->IsMenu() && FPage->PopupMenu();
+        st.invisible = !FBar->isVisible();
+        return st;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType T) override
+    {
+        return T == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return { pressAction() }; }
+    void doAction(const QString& Action) override
+    {
+        const int i = ItemIndex();
+        if (Action != pressAction() || i < 0)
+            return;
+        if (!FPage->IsMenu())
+            FBar->SetActivePageIndex(FBar->Pages().ItemIndexToPageIndex(i));
+        else if (FPage->PopupMenu())
+            FPage->PopupMenu()->popup(FBar->mapToGlobal(QPoint(FPage->Area().left(), FPage->Area().bottom() + 1)));
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<TLxColorTabs> FBar;
+    TLxColorPage* FPage;
+};
+
+class TLxColorTabsAccessible : public QAccessibleWidget {
+public:
+    explicit TLxColorTabsAccessible(TLxColorTabs* Bar)
+        : QAccessibleWidget(Bar, QAccessible::PageTabList)
+    {
+    }
+    ~TLxColorTabsAccessible() override
+    {
+        for (const auto& [page, id] : FChildren)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    TLxColorTabs* Bar() const { return static_cast<TLxColorTabs*>(widget()); }
+
+    // The visible entries, in list order.
+    std::vector<TLxColorPage*> Entries() const
+    {
+        std::vector<TLxColorPage*> v;
+        for (int i = 0; i < Bar()->Pages().Count(); ++i)
+            if (Bar()->Pages()[i]->Visible())
+                v.push_back(Bar()->Pages()[i]);
+        return v;
+    }
+
+    int childCount() const override { return int(Entries().size()); }
+    QAccessibleInterface* child(int Index) const override
+    {
+        const std::vector<TLxColorPage*> e = Entries();
+        if (Index < 0 || Index >= int(e.size()))
+            return nullptr;
+        // One interface per page for as long as the bar lives; interfaces of
+        // pages that went away report themselves invalid.
+        auto it = FChildren.find(e[size_t(Index)]);
+        if (it == FChildren.end()) {
+            auto* iface = new TLxColorTabAccessible(Bar(), e[size_t(Index)]);
+            it = FChildren.emplace(e[size_t(Index)], QAccessible::registerAccessibleInterface(iface)).first;
+        }
+        return QAccessible::accessibleInterface(it->second);
+    }
+    int indexOfChild(const QAccessibleInterface* Child) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (child(i) == Child)
+                return i;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int X, int Y) const override
+    {
+        const QPoint local = Bar()->mapFromGlobal(QPoint(X, Y));
+        const std::vector<TLxColorPage*> e = Entries();
+        for (size_t i = 0; i < e.size(); ++i)
+            if (e[i]->Area().contains(local))
+                return child(int(i));
+        return nullptr;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        if (!Bar()->hasFocus() || Bar()->ActivePageIndex() < 0)
+            return nullptr;
+        const TLxColorPage* active = Bar()->Pages()[Bar()->Pages().PageIndexToItemIndex(Bar()->ActivePageIndex())];
+        const std::vector<TLxColorPage*> e = Entries();
+        for (size_t i = 0; i < e.size(); ++i)
+            if (e[i] == active)
+                return child(int(i));
+        return nullptr;
+    }
+
+private:
+    mutable std::map<TLxColorPage*, QAccessible::Id> FChildren;
+};
+
+QAccessibleInterface* ColorTabsAccessibleFactory(const QString& ClassName, QObject* Object)
+{
+    if (ClassName == QLatin1String("TLxColorTabs") && Object && Object->isWidgetType())
+        return new TLxColorTabsAccessible(static_cast<TLxColorTabs*>(Object));
+    return nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
 // TLxColorTabs
 
 TLxColorTabs::TLxColorTabs(QWidget* Parent)
     : QWidget(Parent)
     , FPages(std::make_unique<TLxColorPages>(this))
 {
-    setObjectName(QStringLiteral("ColorTabs"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     resize(30, 10);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(ColorTabsAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     // The application's activation counts as a mouse activation: the focus
     // rectangle then stays hidden.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState State) {
@@ -486,6 +673,13 @@ void TLxColorTabs::SetActivePageIndex(int Value)
         return;
     FOptions.ActivePageIndex = Value;
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent ev(this, hasFocus() ? QAccessible::Focus : QAccessible::Selection);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(this);
+        if (iface && iface->focusChild())
+            ev.setChild(iface->indexOfChild(iface->focusChild()));
+        QAccessible::updateAccessibility(&ev);
+    }
     if (Value >= 0)
         emit OnChange(this);
 }
@@ -609,8 +803,16 @@ void TLxColorTabs::SetImages(TLxImageList* Value)
 {
     if (FImages == Value)
         return;
-    // QPointer forgets the list when it is destroyed elsewhere.
+    if (FImages)
+        disconnect(FImages, &QObject::destroyed, this, nullptr);
+    // QPointer forgets the list when it is destroyed elsewhere; the tabs are
+    // then drawn without pictures.
     FImages = Value;
+    if (Value)
+        connect(Value, &QObject::destroyed, this, [this] {
+            updateGeometry();
+            update();
+        });
     updateGeometry();
     update();
 }
@@ -719,6 +921,9 @@ void TLxColorTabs::paintEvent(QPaintEvent*)
         FPages->Items(i)->FArea = QRect();
     for (const TLxColorTabGeometry& t : g.Tabs) {
         TLxColorPage* page = FPages->Items(t.ItemIndex);
+        // The gap after a menu tab shows the bar's colour.
+        if (t.Background.right() < t.TabRect.right())
+            p.fillRect(t.TabRect, freeColour);
         p.fillRect(t.Background, t.BackColor);
         if (t.Active && hasFocus() && !FFocusedByMouse) {
             QPen pen(t.TextColor, 1, Qt::DotLine);

@@ -18,24 +18,6 @@
 
 namespace {
 
-class TRecordingShell final : public IShell {
-public:
-    TRecordingShell() { SetShell(this); }
-    ~TRecordingShell() override { SetShell(nullptr); }
-    bool OpenUrl(const QUrl& Url) override
-    {
-        Opened << Url.toString();
-        return true;
-    }
-    bool StartDetached(const QString& Program, const QStringList&, const QString&) override
-    {
-        Started << Program;
-        return true;
-    }
-    QStringList Opened;
-    QStringList Started;
-};
-
 void Enter(QWidget* w)
 {
     QEnterEvent e(QPointF(2, 2), QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)));

@@ -4,6 +4,7 @@
 #include "controls/LxColorTabs.h"
 #include "controls/LxImageList.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
@@ -668,4 +669,46 @@ TEST(LxColorTabsWidget, MirrorsAPageControl)
     EXPECT_FALSE(other.Pages()[2]->Visible());
     EXPECT_EQ(other.Pages()[1]->ID(), QString()); // not copied
     EXPECT_EQ(other.Pages()[0]->ImageIndex(), -1);
+}
+
+TEST(LxColorTabsWidget, ScreenReadersSeeOneNamedTabPerVisibleEntry)
+{
+    TBar t({ "Aktivpause", "*Vitalizer", "Zeitsteuerung", "#Mehr" });
+    QMenu menu;
+    t.Bar->Pages()[3]->SetPopupMenu(&menu);
+    t.Bar->SetActivePageIndex(0);
+    t.Show();
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(t.Bar);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->role(), QAccessible::PageTabList);
+    ASSERT_EQ(bar->childCount(), 3);
+    QStringList names;
+    for (int i = 0; i < bar->childCount(); ++i)
+        names << bar->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(names, (QStringList { "Aktivpause", "Zeitsteuerung", "Mehr" }));
+    QAccessibleInterface* second = bar->child(1);
+    EXPECT_EQ(second, bar->child(1)); // the same interface each time
+    EXPECT_EQ(second->role(), QAccessible::PageTab);
+    EXPECT_EQ(bar->child(2)->role(), QAccessible::ButtonMenu);
+    EXPECT_TRUE(bar->child(2)->state().hasPopup);
+    EXPECT_TRUE(bar->child(0)->state().selected);
+    EXPECT_FALSE(second->state().selected);
+    EXPECT_EQ(bar->indexOfChild(second), 1);
+    EXPECT_EQ(second->parent(), bar);
+    EXPECT_EQ(second->rect(),
+        QRect(t.Bar->mapToGlobal(t.Bar->Pages()[2]->Area().topLeft()), t.Bar->Pages()[2]->Area().size()));
+    EXPECT_EQ(bar->childAt(second->rect().center().x(), second->rect().center().y()), second);
+
+    // "Press" chooses the page, as a click would.
+    ASSERT_NE(second->actionInterface(), nullptr);
+    second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(t.Bar->ActivePageIndex(), 2);
+    EXPECT_EQ(t.Changes, (QStringList { "0", "2" }));
+    EXPECT_TRUE(second->state().selected);
+
+    // A page that went away leaves an invalid interface, not a dangling one.
+    t.Bar->Pages().Delete(2);
+    EXPECT_FALSE(second->isValid());
+    EXPECT_EQ(second->text(QAccessible::Name), QString());
+    EXPECT_EQ(bar->childCount(), 2);
 }
