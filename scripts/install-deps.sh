@@ -27,6 +27,8 @@ PACKAGES=(
   # the autostart entry is checked with desktop-file-validate; the resident
   # program under a real Wayland compositor (weston with XWayland)
   desktop-file-utils weston xwayland
+  # ... and natively on Wayland without XWayland
+  qt6-wayland
 )
 DATA_TOOLS=(python3 fonts-dejavu-core espeak-ng sox libsox-fmt-mp3 lame imagemagick librsvg2-bin)
 # dpkg-shlibdeps and file for CPack; the validators; dex starts the
