@@ -76,11 +76,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "short guided exercises for people who work at a screen")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "short guided exercises for people who work at a screen
- Movendo interrupts screen work at regular times with short guided
- exercises. It waits as a dumbbell icon in the notification area and counts
- down to the next exercise; the countdown stands still while the computer is
- idle. Exercises can also start at fixed times of day or by hand: active
- pauses, eye relaxing, relaxation vitalizers with music and fitness tips.
- The user interface is German.")
+# CPack puts the summary first and indents the lines below.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Movendo interrupts screen work at regular times with short guided
+exercises. It waits as a dumbbell icon in the notification area and counts
+down to the next exercise; the countdown stands still while the computer is
+idle. Exercises can also start at fixed times of day or by hand: active
+pauses, eye relaxing, relaxation vitalizers with music and fitness tips.
+The user interface is German.")
 include(CPack)

@@ -32,8 +32,8 @@ PACKAGES=(
 )
 DATA_TOOLS=(python3 fonts-dejavu-core espeak-ng sox libsox-fmt-mp3 lame imagemagick librsvg2-bin)
 # dpkg-shlibdeps and file for CPack; the validators; dex starts the
-# installed program from its desktop entry
-PACKAGE_TOOLS=(dpkg-dev file desktop-file-utils appstream lintian dex)
+# installed program from its desktop entry, strace watches what it reads
+PACKAGE_TOOLS=(dpkg-dev file desktop-file-utils appstream lintian dex strace)
 
 for arg in "$@"; do
   case "$arg" in
