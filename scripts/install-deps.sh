@@ -24,9 +24,9 @@ PACKAGES=(
   xdotool imagemagick openbox
   # the German locale the suite also runs under
   locales
-  # the autostart entry is checked with desktop-file-validate; the resident
+  # the autostart entry and the packaging files against their validators; the resident
   # program under a real Wayland compositor (weston with XWayland)
-  desktop-file-utils weston xwayland
+  desktop-file-utils appstream weston xwayland
   # ... and natively on Wayland without XWayland
   qt6-wayland
 )
