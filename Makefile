@@ -1,9 +1,10 @@
 # make run   installs what is missing, builds and starts Movendo with this checkout's data
 # make test  installs what is missing, builds and runs every test
+# make package  builds the Debian package movendo_<version>_<arch>.deb in $(BUILD)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench format clean
+.PHONY: all deps configure build run test package install bench format clean
 
 all: build
 
@@ -30,6 +31,16 @@ test: build
 	  (cd $(BUILD) && env -u LC_ALL -u LANGUAGE -u LC_NUMERIC -u LC_TIME LANG=$$loc \
 	    ctest --output-on-failure -j $(JOBS)); \
 	done
+
+# The package tools (dpkg-shlibdeps, the validators) come with --package.
+package: configure
+	@bash scripts/install-deps.sh --package
+	cmake --build $(BUILD) -j $(JOBS) --target package
+
+# DESTDIR and PREFIX as usual: make install PREFIX=/opt/movendo
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 format:
 	find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

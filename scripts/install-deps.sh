@@ -3,6 +3,7 @@
 # Idempotent: installs only what is missing, runs "apt-get update" at most once.
 #   scripts/install-deps.sh              build, tests, program
 #   scripts/install-deps.sh --data-tools also the tools that regenerate data/
+#   scripts/install-deps.sh --package    also the tools that make and check the Debian package
 set -euo pipefail
 
 PACKAGES=(
@@ -23,12 +24,23 @@ PACKAGES=(
   xdotool imagemagick openbox
   # the German locale the suite also runs under
   locales
+  # the autostart entry and the packaging files against their validators; the resident
+  # program under a real Wayland compositor (weston with XWayland)
+  desktop-file-utils appstream weston xwayland
+  # ... and natively on Wayland without XWayland
+  qt6-wayland
 )
 DATA_TOOLS=(python3 fonts-dejavu-core espeak-ng sox libsox-fmt-mp3 lame imagemagick librsvg2-bin)
+# dpkg-shlibdeps and file for CPack; the validators; dex starts the
+# installed program from its desktop entry, strace watches what it reads
+PACKAGE_TOOLS=(dpkg-dev file desktop-file-utils appstream lintian dex strace)
 
-if [[ "${1:-}" == "--data-tools" ]]; then
-  PACKAGES+=("${DATA_TOOLS[@]}")
-fi
+for arg in "$@"; do
+  case "$arg" in
+    --data-tools) PACKAGES+=("${DATA_TOOLS[@]}") ;;
+    --package) PACKAGES+=("${PACKAGE_TOOLS[@]}") ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,8 +1,10 @@
 // Movendo's resident program: crash reporter, application object, local
 // formats, single instance, main window, notification icon, event loop.
 #include "AppInfo.h"
+#include "Autostart.h"
 #include "CrashDialog.h"
 #include "LXUtil.h"
+#include "LxIni.h"
 #include "LxMadExcept.h"
 #include "Main.h"
 #include "MvdApplication.h"
@@ -33,6 +35,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(MvdVersion);
     QApplication::setOrganizationName(MvdVendorID);
     QApplication::setApplicationDisplayName(MvdAppAndVer);
+    // The installed desktop entry: the session finds the icon and name of our
+    // windows by it (the Wayland application id, the notification item).
+    QGuiApplication::setDesktopFileName(QStringLiteral("de.arkwell.Movendo"));
     QApplication::setQuitOnLastWindowClosed(false);
     TMvdApplication::InstallGermanQtTranslation();
     TQtMessageBoxes boxes;
@@ -56,6 +61,13 @@ int main(int argc, char* argv[])
             mainDlg->ShowTaskIcon();
             mainDlg->StartTimerIfPossible();
             mainDlg->StartTimerFixedAndPossible();
+            {
+                // "Autostart" in Settings.ini switches the start with the session.
+                TLxIni ini(GetIniName());
+                TAutostart autostart;
+                if (!autostart.ApplyFromIni(ini))
+                    qWarning("%s", qPrintable(autostart.ErrorText()));
+            }
             if (mainDlg->ShowWindowAtStart()) {
                 mainDlg->show();
             } else {

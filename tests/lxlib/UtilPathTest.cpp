@@ -1,5 +1,6 @@
 // File names, paths and the program's folders.
 #include "Fakes.h"
+#include "HelperProgram.h"
 #include "LXUtil.h"
 #include "TestUtil.h"
 
@@ -228,6 +229,36 @@ TEST(UtilPath, AppDirFindsTheDataFolder)
     EXPECT_EQ(FindAppDirFor(r + QStringLiteral("/build/bin")), r + QStringLiteral("/build/bin/"));
     EXPECT_EQ(FindAppDirFor(r + QStringLiteral("/usr/bin")), r + QStringLiteral("/usr/share/movendo/"));
     EXPECT_EQ(FindAppDirFor(r + QStringLiteral("/loose")), r + QStringLiteral("/loose/"));
+}
+
+TEST(UtilPath, HelperProgramBesideOrInstalled)
+{
+    QTemporaryDir root;
+    const QString r = root.path();
+    const auto touch = [&](const QString& Rel) {
+        QDir(r).mkpath(QFileInfo(r + QLatin1Char('/') + Rel).path());
+        QFile f(r + QLatin1Char('/') + Rel);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    touch(QStringLiteral("build/bin/movendo-player"));
+    touch(QStringLiteral("build/lib/movendo/movendo-player")); // beside wins
+    touch(QStringLiteral("usr/lib/movendo/movendo-player"));
+    QDir(r).mkpath(QStringLiteral("usr/bin"));
+    QDir(r).mkpath(QStringLiteral("odd/bin/movendo-player")); // a folder is no program
+    QDir(r).mkpath(QStringLiteral("loose"));
+    const struct {
+        const char* ExeDir;
+        const char* Found;
+    } cases[] = {
+        { "build/bin", "build/bin/movendo-player" },
+        { "usr/bin", "usr/lib/movendo/movendo-player" },
+        { "odd/bin", "odd/bin/movendo-player" },
+        { "loose", "loose/movendo-player" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindHelperProgram(QStringLiteral("movendo-player"), r + QLatin1Char('/') + QLatin1String(c.ExeDir)),
+            r + QLatin1Char('/') + QLatin1String(c.Found))
+            << c.ExeDir;
 }
 
 TEST(UtilPath, SettingsLocations)

@@ -166,7 +166,10 @@ void TSchedulerWidgetHost::ExecuteExercise(
 
 void TSchedulerWidgetHost::ShowNotice(const QString& Text)
 {
-    if (FControls.TaskIcon && FControls.TaskIcon->isVisible() && QSystemTrayIcon::supportsMessages())
+    // A balloon needs a notification area that shows the icon (a shown
+    // icon without one, as under a bare Wayland compositor, shows nothing).
+    if (FControls.TaskIcon && FControls.TaskIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable()
+        && QSystemTrayIcon::supportsMessages())
         FControls.TaskIcon->showMessage(QStringLiteral("Movendo"), Text, QSystemTrayIcon::Information, 60000);
     else
         MsgBoxes().MessageDlg(Text, TMsgDlgType::mtInformation, mbOK);

@@ -1,5 +1,6 @@
 #include "PlayerProcess.h"
 
+#include "HelperProgram.h"
 #include "LXUtil.h"
 #include "MessageBoxes.h"
 #include "PlayerChannel.h"
@@ -16,7 +17,7 @@ using namespace PlayerProtocol;
 TPlayerProcess::TPlayerProcess(QObject* Parent)
     : QObject(Parent)
 {
-    Program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("movendo-player"));
+    Program = FindHelperProgram(QStringLiteral("movendo-player"));
     FWatchdog = new QTimer(this);
     FWatchdog->setInterval(1000);
     connect(FWatchdog, &QTimer::timeout, this, [this] {

@@ -42,7 +42,8 @@ public:
     explicit TPlayerProcess(QObject* Parent = nullptr);
     ~TPlayerProcess() override;
 
-    // The player program; by default "movendo-player" beside this program.
+    // The player program; by default "movendo-player" beside this program,
+    // or in "../lib/movendo" of an installation.
     QString Program;
     // Further arguments for the player (for example "--diagnostics").
     QStringList Arguments;
