@@ -23,6 +23,8 @@ PACKAGES=(
   xdotool imagemagick openbox
   # the German locale the suite also runs under
   locales
+  # the sanitizer build (make test-asan) and the fuzz targets (make fuzz)
+  clang-14 libclang-rt-14-dev
 )
 DATA_TOOLS=(python3 fonts-dejavu-core espeak-ng sox libsox-fmt-mp3 lame imagemagick librsvg2-bin)
 
