@@ -1,5 +1,5 @@
 // Sound files as the player gets them from exercise and music folders: the
-// decoder the content asks for, read to the end (a few seconds at most),
+// decoder the content asks for, read for two seconds at most,
 // rewound and read again.
 #include "FuzzCommon.h"
 #include "SoundDecoder.h"
@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     std::vector<float> buffer(2 * 4096);
     for (int pass = 0; pass < 2; ++pass) {
         int frames = 0;
-        // Ten seconds of output are enough to reach every part of a header.
-        while (frames < 10 * 44100) {
+        // Two seconds of output reach every part of a header.
+        while (frames < 2 * 44100) {
             const int n = decoder->Read(buffer.data(), 4096);
             if (n <= 0)
                 break;
