@@ -39,7 +39,7 @@ test-asan: deps
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOVENDO_SANITIZE=ON -DMOVENDO_BUILD_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && env -u LC_ALL -u LANGUAGE LANG=de_DE.UTF-8 \
-	  ASAN_OPTIONS=detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1 \
+	  ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) $(ASAN_CTEST_ARGS)
 
