@@ -62,3 +62,18 @@ function(movendo_library name)
     target_link_libraries(${name} INTERFACE ${L_PUBLIC_LIBS})
   endif()
 endfunction()
+
+# Address and undefined-behaviour sanitizers for every target of the project
+# (make test-asan). Undefined behaviour stops the program at once.
+# The fuzz build (make fuzz, clang only) adds libFuzzer's coverage
+# instrumentation to the same sanitizers.
+option(MOVENDO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(MOVENDO_FUZZ "Build the libFuzzer targets (clang)" OFF)
+if(MOVENDO_SANITIZE OR MOVENDO_FUZZ)
+  set(_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  if(MOVENDO_FUZZ)
+    list(APPEND _san -fsanitize=fuzzer-no-link)
+  endif()
+  target_compile_options(movendo_common INTERFACE ${_san})
+  target_link_options(movendo_common INTERFACE -fsanitize=address,undefined)
+endif()

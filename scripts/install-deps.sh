@@ -29,6 +29,8 @@ PACKAGES=(
   desktop-file-utils appstream weston xwayland
   # ... and natively on Wayland without XWayland
   qt6-wayland
+  # the sanitizer build (make test-asan) and the fuzz targets (make fuzz)
+  clang-14 libclang-rt-14-dev
 )
 DATA_TOOLS=(python3 fonts-dejavu-core espeak-ng sox libsox-fmt-mp3 lame imagemagick librsvg2-bin)
 # dpkg-shlibdeps and file for CPack; the validators; dex starts the

@@ -7,6 +7,12 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <cerrno>
+#include <cstring>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Bytes 0x80 to 0x9F of Windows-1252.
@@ -445,8 +451,11 @@ bool WriteFileSafely(const QString& FileName, const QByteArray& Bytes, QString& 
     }
     // The new content goes to a temporary file that replaces the old one only
     // when it is complete, so a crash or a full disk never leaves a damaged file.
+    // Unbuffered: a failed write must reach QSaveFile while it writes; a
+    // buffered one fails only in commit's flush, which QSaveFile does not
+    // notice, and it would then put an empty or cut file in place.
     QSaveFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly)) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         Error = QStringLiteral("Die Datei kann nicht geschrieben werden (%1).").arg(f.errorString());
         return false;
     }
@@ -455,6 +464,16 @@ bool WriteFileSafely(const QString& FileName, const QByteArray& Bytes, QString& 
         f.cancelWriting();
         return false;
     }
+#ifdef Q_OS_UNIX
+    // The new content must be on the disk before it replaces the old file;
+    // QSaveFile syncs too but ignores a failure.
+    if (::fsync(f.handle()) != 0) {
+        Error = QStringLiteral("Die Datei kann nicht geschrieben werden (%1).")
+                    .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        f.cancelWriting();
+        return false;
+    }
+#endif
     if (!f.commit()) {
         Error = QStringLiteral("Die Datei kann nicht gespeichert werden (%1).").arg(f.errorString());
         return false;
