@@ -3,6 +3,7 @@
 // administrator's locks, the mascots, the fixed-times editor, the
 // own-exercises dialog, help and the keyboard. Every path is driven at
 // least once with real mouse and key events on the widgets.
+#include "Autostart.h"
 #include "Fakes.h"
 #include "LXUtil.h"
 #include "LxIni.h"
@@ -536,6 +537,31 @@ TEST_F(MainWindowTest, AddingATimeStartsTheFiveMinuteCheckAtOnce)
     EXPECT_TRUE(dlg.TimerFixedAndPossible->isActive());
     EXPECT_TRUE(dlg.SettingsChanged);
     EXPECT_EQ(dlg.Scheduler().HoldCount(), 0) << "the hold ended";
+}
+
+TEST_F(MainWindowTest, TheAutostartBoxWritesTheEntryAndTheKeyTheNextStartReads)
+{
+    // The user's configuration folder lies in the test's home.
+    const QString entry = TAutostart().UserEntryPath();
+    ASSERT_TRUE(entry.startsWith(FHome.path())) << entry.toStdString();
+
+    TMainDlg& dlg = Create();
+    ShowSheet(dlg.tsTimer);
+    auto* box = dlg.findChild<QCheckBox*>(QStringLiteral("cbAutostart"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Mit der Anmeldung &starten"));
+    EXPECT_FALSE(box->isChecked()) << "nothing starts with the session until the user asks";
+
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(QFile::exists(entry));
+    EXPECT_TRUE(TLxIni(GetIniName()).ReadBool(QStringLiteral("Settings"), TAutostart::IniKey, false));
+
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(TAutostart().IsEnabled());
+    EXPECT_FALSE(TLxIni(GetIniName()).ReadBool(QStringLiteral("Settings"), TAutostart::IniKey, true));
+    EXPECT_TRUE(FBoxes.Shown.empty());
 }
 
 TEST_F(MainWindowTest, FixedTimesShowWithoutSecondsInEveryLocale)

@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "AppInfo.h"
+#include "Autostart.h"
 #include "CatalogueLoader.h"
 #include "LXSoundPlayer.h"
 #include "LXUtil.h"
@@ -416,6 +417,7 @@ void TMainDlg::CreateControls()
     });
     connect(btnActivePausePrompter, &QPushButton::clicked, this, &TMainDlg::rgPrompterSoundClick);
     connect(Button1, &QPushButton::clicked, this, &TMainDlg::Button1Click);
+    connect(cbAutostart, &QCheckBox::clicked, this, &TMainDlg::cbAutostartClick);
     connect(btnEditStartFixedTimes, &QPushButton::clicked, this, &TMainDlg::btnEditStartFixedTimesClick);
     connect(btnSettings, &QPushButton::clicked, acOwnExercisesSettings, &QAction::trigger);
 
@@ -673,6 +675,9 @@ void TMainDlg::CreateTimerSheet()
         QStringLiteral("Sie erreichen dieses Fenster auch über das Hantelicon der Taskleistenecke."), gbProgramStart);
     hint->setObjectName(QStringLiteral("lProgramStartNote"));
     Button1 = Named(new QPushButton(QStringLiteral("Zei&gen"), gbProgramStart), "Button1");
+    cbAutostart = Named(new TWrapCheckBox(QStringLiteral("Mit der Anmeldung &starten"), gbProgramStart), "cbAutostart");
+    cbAutostart->setChecked(TAutostart().IsEnabled());
+    gpr->addWidget(cbAutostart);
     gpr->addWidget(cbShowWindowAtStart);
     gpr->addWidget(hint);
     gpr->addWidget(Button1, 0, Qt::AlignLeft);
@@ -1740,4 +1745,19 @@ void TMainDlg::SessionEndSignal(int Signal)
     }
     FTerminating = true;
     QCoreApplication::quit();
+}
+
+// The start with the session: the autostart entry at once, and the key in
+// Settings.ini that the next start applies, so both say the same.
+void TMainDlg::cbAutostartClick(bool Checked)
+{
+    TAutostart autostart;
+    if (!autostart.SetEnabled(Checked)) {
+        ShowMessageError(autostart.ErrorText());
+        const QSignalBlocker block(cbAutostart);
+        cbAutostart->setChecked(autostart.IsEnabled());
+        return;
+    }
+    TLxIni ini(GetIniName());
+    ini.WriteBool(QStringLiteral("Settings"), TAutostart::IniKey, Checked);
 }

@@ -134,6 +134,7 @@ public:
     void TaskIconMouseEnter();
     void ffnen1Click();
     void Button1Click();
+    void cbAutostartClick(bool Checked);
     void rgPrompterSoundClick();
     void eExerciseIntervallChange();
     void acTogglePauseExecute();
@@ -290,6 +291,7 @@ public:
     QPushButton* btnActivePausePrompter = nullptr;
     QGroupBox* gbProgramStart = nullptr; // "Programmstart"
     QCheckBox* cbShowWindowAtStart = nullptr;
+    QCheckBox* cbAutostart = nullptr; // "Mit der Anmeldung starten"
     QPushButton* Button1 = nullptr;
     QPushButton* btnSettings = nullptr;
     QCheckBox* cbInstructionsSound = nullptr;
