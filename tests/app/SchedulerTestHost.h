@@ -56,6 +56,7 @@ public:
             DuringExercise(OnNext);
     }
     void ShowNotice(const QString& Text) override { Notices << Text; }
+    bool HoldWhileBusy() const override { return Hold; }
 
     // Kinds offered so far, as a compact string: "A" active pause, "E" eye relaxing.
     QString OfferString() const
@@ -85,6 +86,7 @@ public:
     std::vector<TExerciseList*> SoundSources;
     std::function<void(const TGetExerciseEvent&)> DuringExercise;
     QStringList Notices;
+    bool Hold = true;
 };
 
 // Lists with a few entries of each kind, a host, settings and the fakes.
@@ -130,6 +132,7 @@ public:
 
     TFakeClock Clock;
     TFakeIdleTime Idle;
+    TFakeBusyState Busy;
     TFakeMessageBoxes Boxes;
     TSettings Settings;
     TExerciseList ActivePause, EyeRelaxing, Vitalizer, FitnessTip, VitalizerSound, ExerciseSound;

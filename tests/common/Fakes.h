@@ -4,6 +4,7 @@
 
 #include "Clock.h"
 #include "MessageBoxes.h"
+#include "busy/BusyState.h"
 #include "idle/IdleTime.h"
 
 #include <QStringList>
@@ -83,4 +84,18 @@ public:
     QString Name() const override { return QStringLiteral("fake"); }
     qint64 Idle = 0;
     int Reads = 0; // how often the idle time was asked for
+};
+
+class TFakeBusyState final : public IBusyState {
+public:
+    TFakeBusyState() { SetBusyState(this); }
+    ~TFakeBusyState() override { SetBusyState(nullptr); }
+    bool Busy() override
+    {
+        ++Reads;
+        return IsBusy;
+    }
+    QString Name() const override { return QStringLiteral("fake"); }
+    bool IsBusy = false;
+    int Reads = 0;
 };

@@ -418,6 +418,7 @@ void TMainDlg::CreateScheduler()
     callbacks.ExerciseIntervall = [this] { return ExerciseIntervall(); };
     callbacks.IdleTimeLimit = [this] { return IdleTime(); };
     callbacks.EyeRelaxingAfter = [this] { return EyeRelaxingAfter(); };
+    callbacks.HoldWhileBusy = [this] { return FPrefs.HoldWhileBusy; };
     // The player starts while the prompter asks, so "Jetzt" shows the
     // exercise at once; a postponed offer ends it unused.
     FPlayer = std::make_unique<TPlayerProcess>();

@@ -17,6 +17,7 @@ const QString KeyIdleTime = QStringLiteral("IdleTime");
 const QString KeyEyeRelaxingAfter = QStringLiteral("EyeRelaxingAfter");
 const QString KeyShowHealthDisclaimer = QStringLiteral("ShowHealthDisclaimer");
 const QString KeyShowBaloonCount = QStringLiteral("ShowBaloonCount");
+const QString KeyHoldWhileBusy = QStringLiteral("HoldWhileBusy");
 } // namespace
 
 QString StartTypeName(TStartType Value)
@@ -102,6 +103,7 @@ void TMainPreferences::ReadFromIni(TCustomIniFile& Ini, const TSettings& Setting
     IdleTime = std::clamp(Ini.ReadInteger(SettingsSection, KeyIdleTime, 20), MinIdleTime, MaxIdleTime);
     EyeRelaxingAfter = std::clamp(
         Ini.ReadInteger(SettingsSection, KeyEyeRelaxingAfter, 2), MinEyeRelaxingAfter, MaxEyeRelaxingAfter);
+    HoldWhileBusy = Ini.ReadBool(SettingsSection, KeyHoldWhileBusy, true);
 }
 
 void TMainPreferences::WriteToIni(TCustomIniFile& Ini) const
@@ -112,6 +114,7 @@ void TMainPreferences::WriteToIni(TCustomIniFile& Ini) const
     Ini.WriteInteger(SettingsSection, KeyExerciseIntervall, ExerciseIntervall);
     Ini.WriteInteger(SettingsSection, KeyEyeRelaxingAfter, EyeRelaxingAfter);
     Ini.WriteInteger(SettingsSection, KeyIdleTime, IdleTime);
+    Ini.WriteBool(SettingsSection, KeyHoldWhileBusy, HoldWhileBusy);
 }
 
 bool TMainPreferences::TakeAutomaticBaloon(TCustomIniFile& Ini)

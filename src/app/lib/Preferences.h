@@ -35,13 +35,16 @@ struct TMainPreferences {
     int IdleTime = 20;
     int EyeRelaxingAfter = 2;
     bool ShowHealthDisclaimer = true;
+    // A due exercise waits while another program fills the screen or the
+    // desktop's do-not-disturb is on.
+    bool HoldWhileBusy = true;
 
     // Reads the preferences after the settings object and the catalogue have
     // read theirs from the same open file. Writes the one-time changes into
     // Ini: "ShowHealthDisclaimer" false after the first read, and the old
     // "TimerActive" replaced by "StartType".
     void ReadFromIni(TCustomIniFile& Ini, const TSettings& Settings);
-    // Writes the six keys of the main window (the caller adds the settings
+    // Writes the keys of the main window (the caller adds the settings
     // object and the selections).
     void WriteToIni(TCustomIniFile& Ini) const;
 

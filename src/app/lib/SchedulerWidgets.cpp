@@ -19,6 +19,10 @@ TSchedulerWidgetHost::TSchedulerWidgetHost(const TSchedulerControls& Controls, T
         FIdleTime = CreateIdleTime();
         SetIdleTime(FIdleTime.get());
     }
+    if (BusyState().Name() == QLatin1String("null")) {
+        FBusyState = CreateBusyState();
+        SetBusyState(FBusyState.get());
+    }
 }
 
 void TSchedulerWidgetHost::SetControls(const TSchedulerControls& Controls)
@@ -38,6 +42,8 @@ TSchedulerWidgetHost::~TSchedulerWidgetHost()
 {
     if (FIdleTime && &IdleTime() == FIdleTime.get())
         SetIdleTime(nullptr);
+    if (FBusyState && &BusyState() == FBusyState.get())
+        SetBusyState(nullptr);
 }
 
 bool TSchedulerWidgetHost::StartUp() const { return FCallbacks.StartUp && FCallbacks.StartUp(); }
@@ -131,6 +137,8 @@ void TSchedulerWidgetHost::SyncButton()
     button->setIcon(action->icon());
     button->setEnabled(action->isEnabled());
 }
+
+bool TSchedulerWidgetHost::HoldWhileBusy() const { return !FCallbacks.HoldWhileBusy || FCallbacks.HoldWhileBusy(); }
 
 void TSchedulerWidgetHost::PlayPrompterSound(int SoundID)
 {

@@ -4,6 +4,7 @@
 // the notification icon's hint, the prompter and the player.
 
 #include "Scheduler.h"
+#include "busy/BusyState.h"
 #include "idle/IdleTime.h"
 
 #include <QIcon>
@@ -52,11 +53,14 @@ struct TSchedulerCallbacks {
     // while the user decides.
     std::function<void()> PrompterShowing;
     std::function<void(bool Accepted)> PrompterClosed;
+    // The preference "HoldWhileBusy" (on when not given).
+    std::function<bool()> HoldWhileBusy;
 };
 
 class TSchedulerWidgetHost : public ISchedulerHost {
 public:
-    // Installs the idle source of this desktop unless one is installed.
+    // Installs the idle and busy sources of this desktop unless some are
+    // installed.
     TSchedulerWidgetHost(const TSchedulerControls& Controls, TSchedulerCallbacks Callbacks);
     ~TSchedulerWidgetHost() override;
 
@@ -75,6 +79,7 @@ public:
     void ExecuteExercise(
         TExercise& Exercise, TExerciseList& SoundSource, const TGetExerciseEvent& OnGetNextExercise) override;
     void ShowNotice(const QString& Text) override;
+    bool HoldWhileBusy() const override;
 
     // The controls have been made (or changed): they show the current state.
     void SetControls(const TSchedulerControls& Controls);
@@ -101,4 +106,5 @@ private:
     TExerciseRunner FRunner;
     QPointer<QWidget> FPrompterOwner;
     std::unique_ptr<IIdleTime> FIdleTime;
+    std::unique_ptr<IBusyState> FBusyState;
 };
