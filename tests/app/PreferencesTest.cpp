@@ -50,6 +50,7 @@ TEST_F(PreferencesTest, MissingFileGivesDefaults)
     EXPECT_EQ(p.EyeRelaxingAfter, 2);
     EXPECT_TRUE(p.ShowHealthDisclaimer);
     EXPECT_TRUE(p.HoldWhileBusy);
+    EXPECT_EQ(p.NaturalBreakMinutes, 5);
 }
 
 TEST_F(PreferencesTest, OldTimerKeyIsConvertedOnceAndRemoved)
@@ -185,6 +186,22 @@ TEST_F(PreferencesTest, HoldWhileBusyIsOnUnlessSwitchedOff)
         p.HoldWhileBusy = !p.HoldWhileBusy;
         p.WriteToIni(*Open());
         EXPECT_EQ(Read().HoldWhileBusy, !c.Hold);
+    }
+}
+
+TEST_F(PreferencesTest, NaturalBreakMinutesStayInTheirRange)
+{
+    const struct {
+        const char* Stored;
+        int Minutes;
+    } cases[] = { { "0", 0 }, { "12", 12 }, { "-3", 0 }, { "100000", 1440 }, { "zehn", 5 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Stored);
+        Store(QStringLiteral("NaturalBreakMinutes"), QString::fromLatin1(c.Stored));
+        TMainPreferences p = Read();
+        EXPECT_EQ(p.NaturalBreakMinutes, c.Minutes);
+        p.WriteToIni(*Open());
+        EXPECT_EQ(Open()->ReadInteger(SettingsSection, QStringLiteral("NaturalBreakMinutes"), -1), c.Minutes);
     }
 }
 

@@ -57,6 +57,7 @@ public:
     }
     void ShowNotice(const QString& Text) override { Notices << Text; }
     bool HoldWhileBusy() const override { return Hold; }
+    int NaturalBreakMinutes() const override { return NaturalBreak; }
 
     // Kinds offered so far, as a compact string: "A" active pause, "E" eye relaxing.
     QString OfferString() const
@@ -87,6 +88,7 @@ public:
     std::function<void(const TGetExerciseEvent&)> DuringExercise;
     QStringList Notices;
     bool Hold = true;
+    int NaturalBreak = 5;
 };
 
 // Lists with a few entries of each kind, a host, settings and the fakes.
@@ -133,6 +135,7 @@ public:
     TFakeClock Clock;
     TFakeIdleTime Idle;
     TFakeBusyState Busy;
+    TFakeSessionEvents Session;
     TFakeMessageBoxes Boxes;
     TSettings Settings;
     TExerciseList ActivePause, EyeRelaxing, Vitalizer, FitnessTip, VitalizerSound, ExerciseSound;

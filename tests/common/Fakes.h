@@ -6,6 +6,7 @@
 #include "MessageBoxes.h"
 #include "busy/BusyState.h"
 #include "idle/IdleTime.h"
+#include "session/SessionEvents.h"
 
 #include <QStringList>
 
@@ -98,4 +99,14 @@ public:
     QString Name() const override { return QStringLiteral("fake"); }
     bool IsBusy = false;
     int Reads = 0;
+};
+
+// Installed before the scheduler is made, which listens to it from then on.
+class TFakeSessionEvents final : public ISessionEvents {
+public:
+    TFakeSessionEvents() { SetSessionEvents(this); }
+    ~TFakeSessionEvents() override { SetSessionEvents(nullptr); }
+    QString Name() const override { return QStringLiteral("fake"); }
+    void Lock(bool Locked) { emit LockChanged(Locked); }
+    void Sleep(bool Sleeping) { emit SleepChanged(Sleeping); }
 };

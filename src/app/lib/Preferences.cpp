@@ -18,6 +18,7 @@ const QString KeyEyeRelaxingAfter = QStringLiteral("EyeRelaxingAfter");
 const QString KeyShowHealthDisclaimer = QStringLiteral("ShowHealthDisclaimer");
 const QString KeyShowBaloonCount = QStringLiteral("ShowBaloonCount");
 const QString KeyHoldWhileBusy = QStringLiteral("HoldWhileBusy");
+const QString KeyNaturalBreakMinutes = QStringLiteral("NaturalBreakMinutes");
 } // namespace
 
 QString StartTypeName(TStartType Value)
@@ -104,6 +105,8 @@ void TMainPreferences::ReadFromIni(TCustomIniFile& Ini, const TSettings& Setting
     EyeRelaxingAfter = std::clamp(
         Ini.ReadInteger(SettingsSection, KeyEyeRelaxingAfter, 2), MinEyeRelaxingAfter, MaxEyeRelaxingAfter);
     HoldWhileBusy = Ini.ReadBool(SettingsSection, KeyHoldWhileBusy, true);
+    NaturalBreakMinutes
+        = std::clamp(Ini.ReadInteger(SettingsSection, KeyNaturalBreakMinutes, 5), 0, MaxNaturalBreakMinutes);
 }
 
 void TMainPreferences::WriteToIni(TCustomIniFile& Ini) const
@@ -115,6 +118,7 @@ void TMainPreferences::WriteToIni(TCustomIniFile& Ini) const
     Ini.WriteInteger(SettingsSection, KeyEyeRelaxingAfter, EyeRelaxingAfter);
     Ini.WriteInteger(SettingsSection, KeyIdleTime, IdleTime);
     Ini.WriteBool(SettingsSection, KeyHoldWhileBusy, HoldWhileBusy);
+    Ini.WriteInteger(SettingsSection, KeyNaturalBreakMinutes, NaturalBreakMinutes);
 }
 
 bool TMainPreferences::TakeAutomaticBaloon(TCustomIniFile& Ini)

@@ -26,6 +26,7 @@ constexpr int MaxIdleTime = 99;
 constexpr int MinEyeRelaxingAfter = 1;
 constexpr int MaxEyeRelaxingAfter = 9;
 constexpr int PrompterSoundNone = 3; // "Kein Sound"
+constexpr int MaxNaturalBreakMinutes = 1440;
 
 struct TMainPreferences {
     TStartType StartType = stTimer;
@@ -38,6 +39,9 @@ struct TMainPreferences {
     // A due exercise waits while another program fills the screen or the
     // desktop's do-not-disturb is on.
     bool HoldWhileBusy = true;
+    // A locked screen or a sleep at least this many minutes long counts as
+    // the break (0: never).
+    int NaturalBreakMinutes = 5;
 
     // Reads the preferences after the settings object and the catalogue have
     // read theirs from the same open file. Writes the one-time changes into

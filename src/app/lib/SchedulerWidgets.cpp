@@ -23,6 +23,10 @@ TSchedulerWidgetHost::TSchedulerWidgetHost(const TSchedulerControls& Controls, T
         FBusyState = CreateBusyState();
         SetBusyState(FBusyState.get());
     }
+    if (SessionEvents().Name() == QLatin1String("null")) {
+        FSessionEvents = CreateSessionEvents();
+        SetSessionEvents(FSessionEvents.get());
+    }
 }
 
 void TSchedulerWidgetHost::SetControls(const TSchedulerControls& Controls)
@@ -44,6 +48,8 @@ TSchedulerWidgetHost::~TSchedulerWidgetHost()
         SetIdleTime(nullptr);
     if (FBusyState && &BusyState() == FBusyState.get())
         SetBusyState(nullptr);
+    if (FSessionEvents && &SessionEvents() == FSessionEvents.get())
+        SetSessionEvents(nullptr);
 }
 
 bool TSchedulerWidgetHost::StartUp() const { return FCallbacks.StartUp && FCallbacks.StartUp(); }
@@ -139,6 +145,11 @@ void TSchedulerWidgetHost::SyncButton()
 }
 
 bool TSchedulerWidgetHost::HoldWhileBusy() const { return !FCallbacks.HoldWhileBusy || FCallbacks.HoldWhileBusy(); }
+
+int TSchedulerWidgetHost::NaturalBreakMinutes() const
+{
+    return FCallbacks.NaturalBreakMinutes ? FCallbacks.NaturalBreakMinutes() : 5;
+}
 
 void TSchedulerWidgetHost::PlayPrompterSound(int SoundID)
 {

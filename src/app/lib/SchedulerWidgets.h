@@ -6,6 +6,7 @@
 #include "Scheduler.h"
 #include "busy/BusyState.h"
 #include "idle/IdleTime.h"
+#include "session/SessionEvents.h"
 
 #include <QIcon>
 #include <QPointer>
@@ -55,12 +56,15 @@ struct TSchedulerCallbacks {
     std::function<void(bool Accepted)> PrompterClosed;
     // The preference "HoldWhileBusy" (on when not given).
     std::function<bool()> HoldWhileBusy;
+    // The preference "NaturalBreakMinutes" (5 when not given).
+    std::function<int()> NaturalBreakMinutes;
 };
 
 class TSchedulerWidgetHost : public ISchedulerHost {
 public:
-    // Installs the idle and busy sources of this desktop unless some are
-    // installed.
+    // Installs the idle, busy and session sources of this desktop unless
+    // some are installed (before the scheduler is made: it listens to the
+    // session source from its creation).
     TSchedulerWidgetHost(const TSchedulerControls& Controls, TSchedulerCallbacks Callbacks);
     ~TSchedulerWidgetHost() override;
 
@@ -80,6 +84,7 @@ public:
         TExercise& Exercise, TExerciseList& SoundSource, const TGetExerciseEvent& OnGetNextExercise) override;
     void ShowNotice(const QString& Text) override;
     bool HoldWhileBusy() const override;
+    int NaturalBreakMinutes() const override;
 
     // The controls have been made (or changed): they show the current state.
     void SetControls(const TSchedulerControls& Controls);
@@ -107,4 +112,5 @@ private:
     QPointer<QWidget> FPrompterOwner;
     std::unique_ptr<IIdleTime> FIdleTime;
     std::unique_ptr<IBusyState> FBusyState;
+    std::unique_ptr<ISessionEvents> FSessionEvents;
 };

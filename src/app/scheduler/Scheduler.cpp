@@ -6,6 +6,7 @@
 #include "SettingsObj.h"
 #include "busy/BusyState.h"
 #include "idle/IdleTime.h"
+#include "session/SessionEvents.h"
 
 #include <QTimer>
 
@@ -126,6 +127,8 @@ TScheduler::TScheduler(ISchedulerHost& Host, TSettings& Settings, const TSchedul
     FTimerBusy->setObjectName(QStringLiteral("TimerBusy"));
     FTimerBusy->setInterval(BusyPollMs);
     connect(FTimerBusy, &QTimer::timeout, this, &TScheduler::TimerBusyTimer);
+    connect(&SessionEvents(), &ISessionEvents::LockChanged, this, &TScheduler::SessionLockChanged);
+    connect(&SessionEvents(), &ISessionEvents::SleepChanged, this, &TScheduler::SessionSleepChanged);
 }
 
 TScheduler::~TScheduler() = default;
@@ -357,6 +360,74 @@ void TScheduler::CancelPostponed()
     FPostponedUntil = 0;
     FPostponedWasRunning = false;
     FTimerPostponed->stop();
+}
+
+// ---------------------------------------------------------------------------
+// Locks and sleeps
+
+void TScheduler::SessionLockChanged(bool Locked)
+{
+    // Several back ends report the same lock; one unlock ends it.
+    const bool wasAway = Away();
+    FLocked = Locked;
+    AwayChanged(wasAway);
+}
+
+void TScheduler::SessionSleepChanged(bool Sleeping)
+{
+    const bool wasAway = Away();
+    FSleeping = Sleeping;
+    AwayChanged(wasAway);
+    if (!Sleeping)
+        Resumed();
+}
+
+void TScheduler::AwayChanged(bool WasAway)
+{
+    if (!WasAway && Away()) {
+        FAwaySinceMs = Clock().MonotonicMs();
+        return;
+    }
+    if (!WasAway || Away())
+        return;
+    // Back: a long enough absence was the break. A shorter one changes
+    // nothing (the idle rule has held the countdown meanwhile).
+    const int minutes = FHost.NaturalBreakMinutes();
+    if (minutes > 0 && Clock().MonotonicMs() - FAwaySinceMs >= qint64(minutes) * 60 * 1000)
+        NaturalBreak();
+}
+
+void TScheduler::NaturalBreak()
+{
+    ResetSecondsToGo();
+    // An offer of the countdown that waited for the user has been served by
+    // the break; a prompter on screen stays and its answer counts.
+    if (FOfferWaiting && FHost.StartType() == stTimer) {
+        FOfferWaiting = false;
+        FFreeSinceMs = -1;
+        FTimerBusy->stop();
+    }
+    if (IsRunning && !FOfferOpen && !FExerciseShowing) {
+        TimeToGoStr = FormatCountdown(SecondsToGo);
+        FHost.ShowCountdownText(TimeToGoStr);
+    }
+}
+
+void TScheduler::Resumed()
+{
+    // The check the sleep held back, once: of the fixed times it passed only
+    // the latest one still inside its tolerance comes, and a postponed offer
+    // whose time has passed joins it.
+    if (FHost.StartType() != stFixedTimes || !FTimerFixedAndPossible->isActive()
+        || !FSettings.RunExercisesPossible(true))
+        return;
+    bool due = FSettings.StartFixedTimes().MustPlayExerciseNow(TimerFixedAndPossibleIntervalTime);
+    if (FPostponedUntil > 0 && Clock().Now() >= FPostponedUntil) {
+        CancelPostponed();
+        due = true;
+    }
+    if (due)
+        PlayNextExercise();
 }
 
 // ---------------------------------------------------------------------------

@@ -88,6 +88,9 @@ public:
     // A due offer waits while another program fills the screen or the
     // desktop's do-not-disturb is on (the preference "HoldWhileBusy").
     virtual bool HoldWhileBusy() const { return true; }
+    // A locked screen or a sleep at least this long counts as the break:
+    // the countdown starts again from the full interval (0: never).
+    virtual int NaturalBreakMinutes() const { return 5; }
 };
 
 // The catalogue lists the scheduler takes exercises from.
@@ -126,6 +129,8 @@ public:
     QTimer* TimerBusy() const { return FTimerBusy; }
     // A due offer waits until the user is no longer busy.
     bool OfferWaiting() const { return FOfferWaiting; }
+    // The screen is locked or the computer sleeps.
+    bool Away() const { return FLocked || FSleeping; }
     TCountdownState CountdownState() const { return FState; }
     // The time a postponed offer comes back in fixed-times mode (0: none).
     TDateTime PostponedUntil() const { return FPostponedUntil; }
@@ -148,6 +153,10 @@ public:
     void TimerFixedAndPossibleTimer();
     void TimerPostponedTimer();
     void TimerBusyTimer();
+
+    // The session's events (connected to the session source at creation).
+    void SessionLockChanged(bool Locked);
+    void SessionSleepChanged(bool Sleeping);
 
     // SecondsToGo := interval × 60.
     void ResetSecondsToGo();
@@ -204,6 +213,12 @@ private:
     void WaitWhileBusy();
     // The user is free again: the waiting offer comes.
     void ReleaseWaitingOffer();
+    // Lock or sleep began or ended.
+    void AwayChanged(bool WasAway);
+    // The user was away long enough: the countdown starts again.
+    void NaturalBreak();
+    // Woken up: at most one offer for what fell due while asleep.
+    void Resumed();
     // Whether the user counts as working this second (idle time within the
     // limit). The idle time is read only when the answer could be no.
     bool UserWorking();
@@ -232,5 +247,8 @@ private:
     bool FPrompterOpen = false; // the prompter asks
     bool FOfferWaiting = false; // a due offer waits while the user is busy
     qint64 FFreeSinceMs = -1; // while it waits: first seen free (monotonic)
+    bool FLocked = false;
+    bool FSleeping = false;
+    qint64 FAwaySinceMs = 0; // monotonic, while Away()
     bool FIdleNoticeShown = false;
 };
