@@ -1,8 +1,10 @@
 // The full-screen back end on a real X server with a real window manager:
-// a full-screen xterm makes the user busy while it has the focus. Runs
-// under its own virtual display (ctest "BusyStateX11Xvfb"); elsewhere it
-// is skipped.
+// a full-screen xterm makes the user busy while it has the focus. Runs on a
+// virtual display of its own when asked to (ctest "BusyStateX11Xvfb");
+// elsewhere it is skipped.
 #include "busy/BusyState.h"
+
+#include "OwnXServer.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -51,11 +53,14 @@ private:
 
 TEST(BusyStateX11, FullScreenWindowWithTheFocusMakesTheUserBusy)
 {
-    if (qEnvironmentVariableIsEmpty("MOVENDO_X11_CHECKS") || qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "runs under its own virtual display";
-    for (const char* tool : { "openbox", "xterm" })
+    if (qEnvironmentVariableIsEmpty("MOVENDO_X11_CHECKS"))
+        GTEST_SKIP() << "runs on a virtual display of its own";
+    for (const char* tool : { "Xvfb", "openbox", "xterm", "xprop" })
         if (QStandardPaths::findExecutable(tool).isEmpty())
             GTEST_SKIP() << tool << " is not installed";
+    const QByteArray oldDisplay = qgetenv("DISPLAY");
+    TOwnXServer server;
+    ASSERT_TRUE(server.Start({ "-screen", "0", "1280x1024x24" }));
 
     auto state = CreateX11FullScreen();
     ASSERT_NE(state, nullptr);
@@ -64,6 +69,13 @@ TEST(BusyStateX11, FullScreenWindowWithTheFocusMakesTheUserBusy)
 
     TProgram wm("openbox", { "--sm-disable" });
     ASSERT_TRUE(wm.Started());
+    // The window manager is up when it has named its check window: a
+    // program started before would find no one to make it full screen.
+    ASSERT_TRUE(WaitFor([] {
+        QProcess xprop;
+        xprop.start(QStandardPaths::findExecutable("xprop"), { "-root", "_NET_SUPPORTING_WM_CHECK" });
+        return xprop.waitForFinished(30000) && xprop.readAllStandardOutput().contains("window id");
+    })) << "the window manager started";
     TProgram video("xterm", { "-fullscreen", "-title", "video" });
     ASSERT_TRUE(video.Started());
     EXPECT_TRUE(WaitFor([&] { return state->Busy(); })) << "the full-screen window took the focus";
@@ -78,6 +90,8 @@ TEST(BusyStateX11, FullScreenWindowWithTheFocusMakesTheUserBusy)
     }
     video.Stop();
     EXPECT_TRUE(WaitFor([&] { return !state->Busy(); })) << "the full-screen window closed";
+    state.reset();
+    qputenv("DISPLAY", oldDisplay);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
-// Several monitors on a real X server: a virtual display with two screens
-// (the program runs itself again under "xvfb-run"; Qt reports them as two
-// monitors), the mouse pointer on the second. The prompter opens in that
+// Several monitors on a real X server: a virtual display of the program's
+// own with two screens (Qt reports them as two monitors), the mouse pointer on the second. The prompter opens in that
 // screen's upper right corner; the real player program shows the exercise
 // there and covers the first screen with a dark window until it closes.
 // Screenshots of both screens go to build/screenshots.
@@ -9,6 +8,8 @@
 #include "ScreenCovers.h"
 #include "SettingsObj.h"
 #include "gui/WorkScreen.h"
+
+#include "OwnXServer.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -167,33 +168,24 @@ TEST_F(TwoScreensXvfb, ExerciseOnTheScreenUnderThePointerTheOtherCovered)
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("MOVENDO_IN_XVFB")) {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-        if (xvfb.isEmpty()) {
-            std::fputs("xvfb-run not found: the two-screen checks are skipped\n", stderr);
-            return 77;
-        }
-        // Two screens of different sizes with a white root window.
-        QStringList args { QStringLiteral("-a"), QStringLiteral("-s"),
-            QStringLiteral("-screen 0 1280x1024x24 -screen 1 1024x768x24 -wr -nolisten tcp"),
-            QString::fromLocal8Bit(argv[0]) };
-        for (int i = 1; i < argc; ++i)
-            args << QString::fromLocal8Bit(argv[i]);
-        QProcess p;
-        p.setProgram(xvfb);
-        p.setArguments(args);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("MOVENDO_IN_XVFB"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start();
-        if (!p.waitForStarted() || !p.waitForFinished(-1))
-            return 1;
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : 1;
+    // Two screens of different sizes with a white root window, on a display
+    // of the program's own.
+    if (!TOwnXServer::Available()) {
+        std::fputs("Xvfb not found: the two-screen checks are skipped\n", stderr);
+        return 77;
     }
+    TOwnXServer server;
+    if (!server.Start({ "-screen", "0", "1280x1024x24", "-screen", "1", "1024x768x24", "-wr" })) {
+        std::fputs("Xvfb did not start\n", stderr);
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
     testing::InitGoogleTest(&argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    return result;
 }
