@@ -22,6 +22,9 @@ PACKAGES=(
   # the player tests on a virtual display: clicks and keys, screenshots, and a
   # small window manager (the player takes the keyboard under a real one)
   xdotool imagemagick openbox
+  # a real full-screen window for the busy check, GNOME's settings schemas
+  # compiled for its test
+  xterm libglib2.0-bin
   # the German locale the suite also runs under
   locales
   # the autostart entry and the packaging files against their validators; the resident

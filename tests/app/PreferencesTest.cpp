@@ -49,6 +49,8 @@ TEST_F(PreferencesTest, MissingFileGivesDefaults)
     EXPECT_EQ(p.IdleTime, 20);
     EXPECT_EQ(p.EyeRelaxingAfter, 2);
     EXPECT_TRUE(p.ShowHealthDisclaimer);
+    EXPECT_TRUE(p.HoldWhileBusy);
+    EXPECT_EQ(p.NaturalBreakMinutes, 5);
 }
 
 TEST_F(PreferencesTest, OldTimerKeyIsConvertedOnceAndRemoved)
@@ -168,6 +170,39 @@ TEST_F(PreferencesTest, WrittenValuesReadBack)
     EXPECT_EQ(r.ExerciseIntervall, 77);
     EXPECT_EQ(r.IdleTime, 5);
     EXPECT_EQ(r.EyeRelaxingAfter, 4);
+}
+
+TEST_F(PreferencesTest, HoldWhileBusyIsOnUnlessSwitchedOff)
+{
+    const struct {
+        const char* Stored;
+        bool Hold;
+    } cases[] = { { "0", false }, { "1", true }, { "", false }, { "ja", false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Stored);
+        Store(QStringLiteral("HoldWhileBusy"), QString::fromLatin1(c.Stored));
+        TMainPreferences p = Read();
+        EXPECT_EQ(p.HoldWhileBusy, c.Hold);
+        p.HoldWhileBusy = !p.HoldWhileBusy;
+        p.WriteToIni(*Open());
+        EXPECT_EQ(Read().HoldWhileBusy, !c.Hold);
+    }
+}
+
+TEST_F(PreferencesTest, NaturalBreakMinutesStayInTheirRange)
+{
+    const struct {
+        const char* Stored;
+        int Minutes;
+    } cases[] = { { "0", 0 }, { "12", 12 }, { "-3", 0 }, { "100000", 1440 }, { "zehn", 5 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Stored);
+        Store(QStringLiteral("NaturalBreakMinutes"), QString::fromLatin1(c.Stored));
+        TMainPreferences p = Read();
+        EXPECT_EQ(p.NaturalBreakMinutes, c.Minutes);
+        p.WriteToIni(*Open());
+        EXPECT_EQ(Open()->ReadInteger(SettingsSection, QStringLiteral("NaturalBreakMinutes"), -1), c.Minutes);
+    }
 }
 
 TEST_F(PreferencesTest, AutomaticBalloonComesTwiceEver)

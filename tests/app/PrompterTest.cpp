@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -230,6 +231,41 @@ TEST(PrompterTest, OnlyTheMainWindowWaitsForTheAnswer)
     QTimer::singleShot(0, &again, [&] { QTest::mouseClick(again.btnWait, Qt::LeftButton); });
     EXPECT_EQ(again.exec(), QDialog::Rejected);
     EXPECT_FALSE(mainWindow.isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// On an offscreen desktop of two monitors (ctest "PrompterTwoScreens"): the
+// upper right corner of the monitor under the mouse pointer, else of the
+// primary one.
+TEST(PrompterScreensTest, UpperRightCornerOfTheMonitorTheUserWorksOn)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() != 2)
+        GTEST_SKIP() << "needs a desktop of two monitors";
+    const struct {
+        QPoint Pointer;
+        int Screen;
+        QPoint Pos;
+    } cases[] = {
+        { { 2000, 500 }, 1, { 1280 + 1920 - 301 - 30, 30 } },
+        { { 300, 300 }, 0, { 1280 - 301 - 30, 30 } },
+        { { 600, 1060 }, 0, { 1280 - 301 - 30, 30 } }, // on no monitor
+    };
+    for (const auto& c : cases) {
+        QCursor::setPos(c.Pointer);
+        TPrompterDlg dlg;
+        dlg.show();
+        EXPECT_EQ(dlg.screen(), screens.at(c.Screen)) << c.Pointer.x();
+        EXPECT_EQ(dlg.pos(), c.Pos) << c.Pointer.x();
+        // The pointer moving on does not move an open prompter.
+        QCursor::setPos(screens.at(1 - c.Screen)->geometry().center());
+        dlg.hide();
+        dlg.show();
+        EXPECT_EQ(dlg.pos(), c.Pos) << c.Pointer.x();
+    }
 }
 
 } // namespace

@@ -56,6 +56,8 @@ public:
             DuringExercise(OnNext);
     }
     void ShowNotice(const QString& Text) override { Notices << Text; }
+    bool HoldWhileBusy() const override { return Hold; }
+    int NaturalBreakMinutes() const override { return NaturalBreak; }
 
     // Kinds offered so far, as a compact string: "A" active pause, "E" eye relaxing.
     QString OfferString() const
@@ -85,6 +87,8 @@ public:
     std::vector<TExerciseList*> SoundSources;
     std::function<void(const TGetExerciseEvent&)> DuringExercise;
     QStringList Notices;
+    bool Hold = true;
+    int NaturalBreak = 5;
 };
 
 // Lists with a few entries of each kind, a host, settings and the fakes.
@@ -130,6 +134,8 @@ public:
 
     TFakeClock Clock;
     TFakeIdleTime Idle;
+    TFakeBusyState Busy;
+    TFakeSessionEvents Session;
     TFakeMessageBoxes Boxes;
     TSettings Settings;
     TExerciseList ActivePause, EyeRelaxing, Vitalizer, FitnessTip, VitalizerSound, ExerciseSound;

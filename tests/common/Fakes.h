@@ -4,8 +4,10 @@
 
 #include "Clock.h"
 #include "MessageBoxes.h"
+#include "busy/BusyState.h"
 #include "idle/IdleTime.h"
 #include "shell/Shell.h"
+#include "session/SessionEvents.h"
 
 #include <QStringList>
 
@@ -103,4 +105,28 @@ public:
     }
     QStringList Opened;
     QStringList Started;
+};
+
+class TFakeBusyState final : public IBusyState {
+public:
+    TFakeBusyState() { SetBusyState(this); }
+    ~TFakeBusyState() override { SetBusyState(nullptr); }
+    bool Busy() override
+    {
+        ++Reads;
+        return IsBusy;
+    }
+    QString Name() const override { return QStringLiteral("fake"); }
+    bool IsBusy = false;
+    int Reads = 0;
+};
+
+// Installed before the scheduler is made, which listens to it from then on.
+class TFakeSessionEvents final : public ISessionEvents {
+public:
+    TFakeSessionEvents() { SetSessionEvents(this); }
+    ~TFakeSessionEvents() override { SetSessionEvents(nullptr); }
+    QString Name() const override { return QStringLiteral("fake"); }
+    void Lock(bool Locked) { emit LockChanged(Locked); }
+    void Sleep(bool Sleeping) { emit SleepChanged(Sleeping); }
 };

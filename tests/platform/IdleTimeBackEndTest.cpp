@@ -3,13 +3,12 @@
 #include "idle/IdleTime.h"
 #include "idle/dbus/DBusIdleTime.h"
 
+#include "PrivateBus.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QThread>
 
 #include <atomic>
 
@@ -88,49 +87,19 @@ public slots:
     uint GetSessionIdleTime(const QDBusMessage& Message) { return Refused(Message) ? 0 : uint(IdleMs); }
 };
 
-// A private session bus with the fake monitors served from a thread of
-// their own (the back end's calls block the test's thread).
-class IdleTimeDBus : public ::testing::Test {
+// The fake monitors on a private session bus.
+class IdleTimeDBus : public PrivateBusTest {
 protected:
     void SetUp() override
     {
-        const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
-        if (daemon.isEmpty())
-            GTEST_SKIP() << "dbus-daemon is not installed";
-        FDaemon.start(daemon, { "--session", "--nofork", "--print-address" });
-        ASSERT_TRUE(FDaemon.waitForReadyRead(10000));
-        FAddress = QString::fromUtf8(FDaemon.readLine()).trimmed();
-        ASSERT_FALSE(FAddress.isEmpty());
-
-        FThread.start();
-        FMutter.moveToThread(&FThread);
-        FScreenSaver.moveToThread(&FThread);
+        PrivateBusTest::SetUp();
         FMutter.Connection = FScreenSaver.Connection = "service";
     }
-    void TearDown() override
-    {
-        QDBusConnection::disconnectFromBus("service");
-        QDBusConnection::disconnectFromBus("client");
-        FThread.quit();
-        FThread.wait();
-        if (FDaemon.state() != QProcess::NotRunning) {
-            FDaemon.kill();
-            FDaemon.waitForFinished(5000);
-        }
-    }
-    QDBusConnection Service() { return QDBusConnection::connectToBus(FAddress, "service"); }
-    QDBusConnection Client() { return QDBusConnection::connectToBus(FAddress, "client"); }
     void Serve(const TDBusIdleMonitor& Monitor, QObject* Object)
     {
-        QDBusConnection bus = Service();
-        ASSERT_TRUE(bus.isConnected());
-        ASSERT_TRUE(bus.registerObject(Monitor.Path, Object, QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(bus.registerService(Monitor.Service));
+        PrivateBusTest::Serve(Monitor.Service, Monitor.Path, Object, QDBusConnection::ExportAllSlots);
     }
 
-    QProcess FDaemon;
-    QString FAddress;
-    QThread FThread;
     TMutterMonitor FMutter;
     TScreenSaverMonitor FScreenSaver;
 };

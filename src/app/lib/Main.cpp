@@ -949,6 +949,8 @@ void TMainDlg::CreateScheduler()
     callbacks.ExerciseIntervall = [this] { return ExerciseIntervall(); };
     callbacks.IdleTimeLimit = [this] { return IdleTime(); };
     callbacks.EyeRelaxingAfter = [this] { return EyeRelaxingAfter(); };
+    callbacks.HoldWhileBusy = [this] { return FPrefs.HoldWhileBusy; };
+    callbacks.NaturalBreakMinutes = [this] { return FPrefs.NaturalBreakMinutes; };
     // The player starts while the prompter asks, so "Jetzt" shows the
     // exercise at once; a postponed offer ends it unused.
     FPlayer = std::make_unique<TPlayerProcess>();

@@ -17,6 +17,8 @@ const QString KeyIdleTime = QStringLiteral("IdleTime");
 const QString KeyEyeRelaxingAfter = QStringLiteral("EyeRelaxingAfter");
 const QString KeyShowHealthDisclaimer = QStringLiteral("ShowHealthDisclaimer");
 const QString KeyShowBaloonCount = QStringLiteral("ShowBaloonCount");
+const QString KeyHoldWhileBusy = QStringLiteral("HoldWhileBusy");
+const QString KeyNaturalBreakMinutes = QStringLiteral("NaturalBreakMinutes");
 } // namespace
 
 QString StartTypeName(TStartType Value)
@@ -102,6 +104,9 @@ void TMainPreferences::ReadFromIni(TCustomIniFile& Ini, const TSettings& Setting
     IdleTime = std::clamp(Ini.ReadInteger(SettingsSection, KeyIdleTime, 20), MinIdleTime, MaxIdleTime);
     EyeRelaxingAfter = std::clamp(
         Ini.ReadInteger(SettingsSection, KeyEyeRelaxingAfter, 2), MinEyeRelaxingAfter, MaxEyeRelaxingAfter);
+    HoldWhileBusy = Ini.ReadBool(SettingsSection, KeyHoldWhileBusy, true);
+    NaturalBreakMinutes
+        = std::clamp(Ini.ReadInteger(SettingsSection, KeyNaturalBreakMinutes, 5), 0, MaxNaturalBreakMinutes);
 }
 
 void TMainPreferences::WriteToIni(TCustomIniFile& Ini) const
@@ -112,6 +117,8 @@ void TMainPreferences::WriteToIni(TCustomIniFile& Ini) const
     Ini.WriteInteger(SettingsSection, KeyExerciseIntervall, ExerciseIntervall);
     Ini.WriteInteger(SettingsSection, KeyEyeRelaxingAfter, EyeRelaxingAfter);
     Ini.WriteInteger(SettingsSection, KeyIdleTime, IdleTime);
+    Ini.WriteBool(SettingsSection, KeyHoldWhileBusy, HoldWhileBusy);
+    Ini.WriteInteger(SettingsSection, KeyNaturalBreakMinutes, NaturalBreakMinutes);
 }
 
 bool TMainPreferences::TakeAutomaticBaloon(TCustomIniFile& Ini)

@@ -26,6 +26,7 @@ constexpr int MaxIdleTime = 99;
 constexpr int MinEyeRelaxingAfter = 1;
 constexpr int MaxEyeRelaxingAfter = 9;
 constexpr int PrompterSoundNone = 3; // "Kein Sound"
+constexpr int MaxNaturalBreakMinutes = 1440;
 
 struct TMainPreferences {
     TStartType StartType = stTimer;
@@ -35,13 +36,19 @@ struct TMainPreferences {
     int IdleTime = 20;
     int EyeRelaxingAfter = 2;
     bool ShowHealthDisclaimer = true;
+    // A due exercise waits while another program fills the screen or the
+    // desktop's do-not-disturb is on.
+    bool HoldWhileBusy = true;
+    // A locked screen or a sleep at least this many minutes long counts as
+    // the break (0: never).
+    int NaturalBreakMinutes = 5;
 
     // Reads the preferences after the settings object and the catalogue have
     // read theirs from the same open file. Writes the one-time changes into
     // Ini: "ShowHealthDisclaimer" false after the first read, and the old
     // "TimerActive" replaced by "StartType".
     void ReadFromIni(TCustomIniFile& Ini, const TSettings& Settings);
-    // Writes the six keys of the main window (the caller adds the settings
+    // Writes the keys of the main window (the caller adds the settings
     // object and the selections).
     void WriteToIni(TCustomIniFile& Ini) const;
 

@@ -2,6 +2,7 @@
 
 #include "LXUtil.h"
 #include "controls/LXUtilForms.h"
+#include "gui/WorkScreen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -130,9 +131,13 @@ TPrompterDlg::TPrompterDlg(bool ActivePause, QWidget* Parent)
     for (QLabel* l : { Image1, lUebungTyp, Label2 })
         l->installEventFilter(this);
 
-    // The place: 30 pixels from the top and right edges of the primary screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(PlaceOn(screen->geometry(), size()));
+    // The place: 30 pixels from the top and right edges of the monitor the
+    // user works on (under the mouse pointer, else the primary one).
+    FScreen = WorkScreen();
+    if (FScreen) {
+        setScreen(FScreen);
+        move(PlaceOn(FScreen->geometry(), size()));
+    }
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -254,6 +259,6 @@ void TPrompterDlg::showEvent(QShowEvent* Event)
 {
     QDialog::showEvent(Event);
     // Placed again once shown: the window system may have moved it.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(PlaceOn(screen->geometry(), size()));
+    if (FScreen)
+        move(PlaceOn(FScreen->geometry(), size()));
 }

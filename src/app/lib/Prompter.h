@@ -1,17 +1,19 @@
 #pragma once
 // The prompter: a small frameless window in the upper right corner of the
-// primary screen that announces a due exercise, blinks its kind and offers
+// monitor the user works on that announces a due exercise, blinks its kind and offers
 // "Jetzt" or a waiting time. It stays on top and never takes the keyboard
 // focus from the application the user is typing in.
 
 #include <QDialog>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 
 class QLabel;
 class QMenu;
 class QPushButton;
+class QScreen;
 class QTimer;
 
 class TPrompterDlg : public QDialog {
@@ -73,6 +75,7 @@ private:
 
     int FWaitMinutes = 5;
     QWidget* FModalFor = nullptr;
+    QPointer<QScreen> FScreen; // where it shows
 };
 
 // The kind's name as the prompter shows it.

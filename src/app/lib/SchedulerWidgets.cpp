@@ -19,6 +19,14 @@ TSchedulerWidgetHost::TSchedulerWidgetHost(const TSchedulerControls& Controls, T
         FIdleTime = CreateIdleTime();
         SetIdleTime(FIdleTime.get());
     }
+    if (BusyState().Name() == QLatin1String("null")) {
+        FBusyState = CreateBusyState();
+        SetBusyState(FBusyState.get());
+    }
+    if (SessionEvents().Name() == QLatin1String("null")) {
+        FSessionEvents = CreateSessionEvents();
+        SetSessionEvents(FSessionEvents.get());
+    }
 }
 
 void TSchedulerWidgetHost::SetControls(const TSchedulerControls& Controls)
@@ -38,6 +46,10 @@ TSchedulerWidgetHost::~TSchedulerWidgetHost()
 {
     if (FIdleTime && &IdleTime() == FIdleTime.get())
         SetIdleTime(nullptr);
+    if (FBusyState && &BusyState() == FBusyState.get())
+        SetBusyState(nullptr);
+    if (FSessionEvents && &SessionEvents() == FSessionEvents.get())
+        SetSessionEvents(nullptr);
 }
 
 bool TSchedulerWidgetHost::StartUp() const { return FCallbacks.StartUp && FCallbacks.StartUp(); }
@@ -130,6 +142,13 @@ void TSchedulerWidgetHost::SyncButton()
     button->setText(action->text());
     button->setIcon(action->icon());
     button->setEnabled(action->isEnabled());
+}
+
+bool TSchedulerWidgetHost::HoldWhileBusy() const { return !FCallbacks.HoldWhileBusy || FCallbacks.HoldWhileBusy(); }
+
+int TSchedulerWidgetHost::NaturalBreakMinutes() const
+{
+    return FCallbacks.NaturalBreakMinutes ? FCallbacks.NaturalBreakMinutes() : 5;
 }
 
 void TSchedulerWidgetHost::PlayPrompterSound(int SoundID)

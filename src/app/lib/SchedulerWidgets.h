@@ -4,7 +4,9 @@
 // the notification icon's hint, the prompter and the player.
 
 #include "Scheduler.h"
+#include "busy/BusyState.h"
 #include "idle/IdleTime.h"
+#include "session/SessionEvents.h"
 
 #include <QIcon>
 #include <QPointer>
@@ -52,11 +54,17 @@ struct TSchedulerCallbacks {
     // while the user decides.
     std::function<void()> PrompterShowing;
     std::function<void(bool Accepted)> PrompterClosed;
+    // The preference "HoldWhileBusy" (on when not given).
+    std::function<bool()> HoldWhileBusy;
+    // The preference "NaturalBreakMinutes" (5 when not given).
+    std::function<int()> NaturalBreakMinutes;
 };
 
 class TSchedulerWidgetHost : public ISchedulerHost {
 public:
-    // Installs the idle source of this desktop unless one is installed.
+    // Installs the idle, busy and session sources of this desktop unless
+    // some are installed (before the scheduler is made: it listens to the
+    // session source from its creation).
     TSchedulerWidgetHost(const TSchedulerControls& Controls, TSchedulerCallbacks Callbacks);
     ~TSchedulerWidgetHost() override;
 
@@ -75,6 +83,8 @@ public:
     void ExecuteExercise(
         TExercise& Exercise, TExerciseList& SoundSource, const TGetExerciseEvent& OnGetNextExercise) override;
     void ShowNotice(const QString& Text) override;
+    bool HoldWhileBusy() const override;
+    int NaturalBreakMinutes() const override;
 
     // The controls have been made (or changed): they show the current state.
     void SetControls(const TSchedulerControls& Controls);
@@ -101,4 +111,6 @@ private:
     TExerciseRunner FRunner;
     QPointer<QWidget> FPrompterOwner;
     std::unique_ptr<IIdleTime> FIdleTime;
+    std::unique_ptr<IBusyState> FBusyState;
+    std::unique_ptr<ISessionEvents> FSessionEvents;
 };

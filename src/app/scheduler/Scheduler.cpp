@@ -4,7 +4,9 @@
 #include "LXUtil.h"
 #include "MessageBoxes.h"
 #include "SettingsObj.h"
+#include "busy/BusyState.h"
 #include "idle/IdleTime.h"
+#include "session/SessionEvents.h"
 
 #include <QTimer>
 
@@ -35,6 +37,11 @@ const QString CaptionEyeRelaxing = QStringLiteral("Augenrelaxing");
 constexpr int OneSecondMs = 1000;
 constexpr int FiveMinutesMs = 300000;
 constexpr int DefaultWaitMinutes = 5;
+// While an offer waits for the user, the busy state is asked this often; the
+// offer comes once the user has been free for the settling time, so a short
+// switch out of a full-screen window does not bring it.
+constexpr int BusyPollMs = 1000;
+constexpr qint64 BusySettleMs = 2000;
 // Room for the idle sources' own clocks, which may run a little behind.
 constexpr qint64 IdleReadMarginMs = 1000;
 
@@ -105,6 +112,7 @@ TScheduler::TScheduler(ISchedulerHost& Host, TSettings& Settings, const TSchedul
     , FTimer(new QTimer(this))
     , FTimerFixedAndPossible(new QTimer(this))
     , FTimerPostponed(new QTimer(this))
+    , FTimerBusy(new QTimer(this))
 {
     setObjectName(QStringLiteral("Scheduler"));
     FTimer->setObjectName(QStringLiteral("Timer"));
@@ -116,6 +124,11 @@ TScheduler::TScheduler(ISchedulerHost& Host, TSettings& Settings, const TSchedul
     FTimerPostponed->setObjectName(QStringLiteral("TimerPostponed"));
     FTimerPostponed->setSingleShot(true);
     connect(FTimerPostponed, &QTimer::timeout, this, &TScheduler::TimerPostponedTimer);
+    FTimerBusy->setObjectName(QStringLiteral("TimerBusy"));
+    FTimerBusy->setInterval(BusyPollMs);
+    connect(FTimerBusy, &QTimer::timeout, this, &TScheduler::TimerBusyTimer);
+    connect(&SessionEvents(), &ISessionEvents::LockChanged, this, &TScheduler::SessionLockChanged);
+    connect(&SessionEvents(), &ISessionEvents::SleepChanged, this, &TScheduler::SessionSleepChanged);
 }
 
 TScheduler::~TScheduler() = default;
@@ -221,25 +234,79 @@ void TScheduler::Tick()
 
 void TScheduler::TimerTimer()
 {
-    // While a scheduled offer or any exercise is on screen the tick waits
-    // for it (the pause action may have started the countdown again
-    // meanwhile).
-    if (!IsRunning || FOfferOpen || FExerciseShowing)
+    // While a scheduled offer or any exercise is on screen, or an offer
+    // waits for the user, the tick waits for it (the pause action may have
+    // started the countdown again meanwhile).
+    if (!IsRunning || FOfferOpen || FExerciseShowing || FOfferWaiting)
         return;
     Tick();
     if (SecondsToGo > 0)
         return;
+    OfferDue();
+}
 
+void TScheduler::OfferDue()
+{
     FTimer->stop();
     TFinally restart([this] { FTimer->start(); });
     // A list that yields nothing leaves the countdown at zero: the next
     // choice follows at once (the stale entry has left the queue).
     do {
         PlayNextExercise();
-        if (!HasExercises() || !IsRunning)
+        if (!HasExercises() || !IsRunning || FOfferWaiting)
             break;
         Tick();
     } while (SecondsToGo <= 0);
+}
+
+bool TScheduler::UserBusy() const { return FHost.HoldWhileBusy() && BusyState().Busy(); }
+
+void TScheduler::WaitWhileBusy()
+{
+    FOfferWaiting = true;
+    FFreeSinceMs = -1;
+    if (FHoldCount == 0)
+        FTimerBusy->start();
+}
+
+void TScheduler::TimerBusyTimer()
+{
+    if (!FOfferWaiting) {
+        FTimerBusy->stop();
+        return;
+    }
+    if (UserBusy()) {
+        FFreeSinceMs = -1;
+        return;
+    }
+    const qint64 now = Clock().MonotonicMs();
+    if (FFreeSinceMs < 0 || now < FFreeSinceMs) {
+        FFreeSinceMs = now;
+        return;
+    }
+    if (now - FFreeSinceMs >= BusySettleMs)
+        ReleaseWaitingOffer();
+}
+
+void TScheduler::ReleaseWaitingOffer()
+{
+    FOfferWaiting = false;
+    FFreeSinceMs = -1;
+    FTimerBusy->stop();
+    // The offer as it stands now: the countdown may have been paused or
+    // the start type changed meanwhile.
+    switch (FHost.StartType()) {
+    case stTimer:
+        if (IsRunning && SecondsToGo <= 0 && !FOfferOpen && !FExerciseShowing)
+            OfferDue();
+        break;
+    case stFixedTimes:
+        if (FSettings.RunExercisesPossible(true))
+            PlayNextExercise();
+        break;
+    case stManually:
+        break;
+    }
 }
 
 void TScheduler::TimerFixedAndPossibleTimer()
@@ -296,6 +363,74 @@ void TScheduler::CancelPostponed()
 }
 
 // ---------------------------------------------------------------------------
+// Locks and sleeps
+
+void TScheduler::SessionLockChanged(bool Locked)
+{
+    // Several back ends report the same lock; one unlock ends it.
+    const bool wasAway = Away();
+    FLocked = Locked;
+    AwayChanged(wasAway);
+}
+
+void TScheduler::SessionSleepChanged(bool Sleeping)
+{
+    const bool wasAway = Away();
+    FSleeping = Sleeping;
+    AwayChanged(wasAway);
+    if (!Sleeping)
+        Resumed();
+}
+
+void TScheduler::AwayChanged(bool WasAway)
+{
+    if (!WasAway && Away()) {
+        FAwaySinceMs = Clock().MonotonicMs();
+        return;
+    }
+    if (!WasAway || Away())
+        return;
+    // Back: a long enough absence was the break. A shorter one changes
+    // nothing (the idle rule has held the countdown meanwhile).
+    const int minutes = FHost.NaturalBreakMinutes();
+    if (minutes > 0 && Clock().MonotonicMs() - FAwaySinceMs >= qint64(minutes) * 60 * 1000)
+        NaturalBreak();
+}
+
+void TScheduler::NaturalBreak()
+{
+    ResetSecondsToGo();
+    // An offer of the countdown that waited for the user has been served by
+    // the break; a prompter on screen stays and its answer counts.
+    if (FOfferWaiting && FHost.StartType() == stTimer) {
+        FOfferWaiting = false;
+        FFreeSinceMs = -1;
+        FTimerBusy->stop();
+    }
+    if (IsRunning && !FOfferOpen && !FExerciseShowing) {
+        TimeToGoStr = FormatCountdown(SecondsToGo);
+        FHost.ShowCountdownText(TimeToGoStr);
+    }
+}
+
+void TScheduler::Resumed()
+{
+    // The check the sleep held back, once: of the fixed times it passed only
+    // the latest one still inside its tolerance comes, and a postponed offer
+    // whose time has passed joins it.
+    if (FHost.StartType() != stFixedTimes || !FTimerFixedAndPossible->isActive()
+        || !FSettings.RunExercisesPossible(true))
+        return;
+    bool due = FSettings.StartFixedTimes().MustPlayExerciseNow(TimerFixedAndPossibleIntervalTime);
+    if (FPostponedUntil > 0 && Clock().Now() >= FPostponedUntil) {
+        CancelPostponed();
+        due = true;
+    }
+    if (due)
+        PlayNextExercise();
+}
+
+// ---------------------------------------------------------------------------
 // Choosing and showing
 
 bool TScheduler::PlayNextExercise()
@@ -305,6 +440,14 @@ bool TScheduler::PlayNextExercise()
     // both (a postponement brings both back).
     if (FExerciseShowing || FPrompterOpen)
         return false;
+    // While the user is busy the offer waits; a further one joins it, so
+    // it comes once when the user is free again.
+    if (FOfferWaiting)
+        return false;
+    if (UserBusy()) {
+        WaitWhileBusy();
+        return false;
+    }
     const bool wasOpen = FOfferOpen;
     FOfferOpen = true;
     TFinally done([this, wasOpen] { FOfferOpen = wasOpen; });
@@ -476,6 +619,8 @@ void TScheduler::PauseTimersInternBegin()
     FTimerFixedAndPossible->stop();
     FPostponedWasRunning = FTimerPostponed->isActive();
     FTimerPostponed->stop();
+    // A waiting offer goes on waiting until the hold ends.
+    FTimerBusy->stop();
 }
 
 void TScheduler::PauseTimersInternEnd()
@@ -486,6 +631,8 @@ void TScheduler::PauseTimersInternEnd()
         FTimer->start();
     if (TimerFixedAndPossibleWasRunning)
         FTimerFixedAndPossible->start();
+    if (FOfferWaiting)
+        FTimerBusy->start();
     if (FPostponedWasRunning && FPostponedUntil > 0) {
         FPostponedWasRunning = false;
         const qint64 ms = qint64(std::ceil((FPostponedUntil - Clock().Now()) / DT::OneMillisecond));

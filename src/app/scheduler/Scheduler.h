@@ -84,6 +84,13 @@ public:
 
     // A notice the user should see once (no idle time on this desktop).
     virtual void ShowNotice(const QString& Text) { }
+
+    // A due offer waits while another program fills the screen or the
+    // desktop's do-not-disturb is on (the preference "HoldWhileBusy").
+    virtual bool HoldWhileBusy() const { return true; }
+    // A locked screen or a sleep at least this long counts as the break:
+    // the countdown starts again from the full interval (0: never).
+    virtual int NaturalBreakMinutes() const { return 5; }
 };
 
 // The catalogue lists the scheduler takes exercises from.
@@ -117,6 +124,13 @@ public:
     QTimer* Timer() const { return FTimer; }
     QTimer* TimerFixedAndPossible() const { return FTimerFixedAndPossible; }
     QTimer* TimerPostponed() const { return FTimerPostponed; }
+    // Asks, once a second, whether the user is still busy while an offer
+    // waits for it.
+    QTimer* TimerBusy() const { return FTimerBusy; }
+    // A due offer waits until the user is no longer busy.
+    bool OfferWaiting() const { return FOfferWaiting; }
+    // The screen is locked or the computer sleeps.
+    bool Away() const { return FLocked || FSleeping; }
     TCountdownState CountdownState() const { return FState; }
     // The time a postponed offer comes back in fixed-times mode (0: none).
     TDateTime PostponedUntil() const { return FPostponedUntil; }
@@ -138,6 +152,11 @@ public:
     void TimerTimer();
     void TimerFixedAndPossibleTimer();
     void TimerPostponedTimer();
+    void TimerBusyTimer();
+
+    // The session's events (connected to the session source at creation).
+    void SessionLockChanged(bool Locked);
+    void SessionSleepChanged(bool Sleeping);
 
     // SecondsToGo := interval × 60.
     void ResetSecondsToGo();
@@ -186,6 +205,20 @@ public:
 
 private:
     void Tick();
+    // The countdown has reached zero: the choice, and again while a list
+    // yields nothing.
+    void OfferDue();
+    // The user must not be interrupted now (full screen, do-not-disturb).
+    bool UserBusy() const;
+    void WaitWhileBusy();
+    // The user is free again: the waiting offer comes.
+    void ReleaseWaitingOffer();
+    // Lock or sleep began or ended.
+    void AwayChanged(bool WasAway);
+    // The user was away long enough: the countdown starts again.
+    void NaturalBreak();
+    // Woken up: at most one offer for what fell due while asleep.
+    void Resumed();
     // Whether the user counts as working this second (idle time within the
     // limit). The idle time is read only when the answer could be no.
     bool UserWorking();
@@ -201,6 +234,7 @@ private:
     QTimer* FTimer;
     QTimer* FTimerFixedAndPossible;
     QTimer* FTimerPostponed;
+    QTimer* FTimerBusy;
     TCountdownState FState = csInitial;
     int FHoldCount = 0;
     bool FPostponedWasRunning = false;
@@ -211,5 +245,10 @@ private:
     qint64 FIdleReadMs = -1; // -1: read at the next tick
     qint64 FIdleReadAt = 0; // Clock().MonotonicMs() just before
     bool FPrompterOpen = false; // the prompter asks
+    bool FOfferWaiting = false; // a due offer waits while the user is busy
+    qint64 FFreeSinceMs = -1; // while it waits: first seen free (monotonic)
+    bool FLocked = false;
+    bool FSleeping = false;
+    qint64 FAwaySinceMs = 0; // monotonic, while Away()
     bool FIdleNoticeShown = false;
 };

@@ -7,6 +7,7 @@
 #include "controls/LXButton.h"
 #include "controls/LXUtilForms.h"
 #include "controls/LxHtmlLabel.h"
+#include "gui/WorkScreen.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -287,14 +288,16 @@ void TExercisesDlg::Prepare()
     if (FPrepared)
         return;
     FPrepared = true;
-    // Cover the monitor the window lies on.
+    // Cover the monitor the user works on; the layout follows its size.
     QRect monitor;
-    if (FMonitorRect)
+    if (FMonitorRect) {
         monitor = *FMonitorRect;
-    else if (QScreen* s = screen())
+    } else if (QScreen* s = WorkScreen()) {
+        setScreen(s);
         monitor = s->geometry();
-    else
+    } else {
         monitor = QRect(0, 0, 777, 495);
+    }
     setGeometry(monitor);
     lTimer->clear();
 
@@ -316,6 +319,9 @@ void TExercisesDlg::FormShow()
         RunSoundSteps();
     }
     Prepare();
+    // The other monitors go dark while the exercise is on screen.
+    if (!FMonitorRect)
+        FCovers.Show(screen());
     // The exercise comes to the front and takes the keyboard.
     raise();
     activateWindow();
@@ -521,6 +527,7 @@ void TExercisesDlg::done(int Result)
         qApp->removeEventFilter(this);
         FKeysWatched = false;
     }
+    FCovers.Close();
     QDialog::done(Result);
 }
 

@@ -12,6 +12,7 @@
 #include "ExerciseObj.h"
 #include "ExercisesLayout.h"
 #include "ExercisesLogic.h"
+#include "ScreenCovers.h"
 #include "Timers.h"
 
 #include <QDialog>
@@ -55,8 +56,11 @@ public:
     // Where the mouse is (tests put their own here).
     std::function<QPoint()> CursorPos;
 
-    // The monitor the window covers; by default the one it lies on.
+    // The monitor the window covers; by default the one the user works on
+    // (under the mouse pointer, else the primary one). Every other monitor
+    // is covered by a dark window while the exercise is on screen.
     void SetMonitorRect(const QRect& Value) { FMonitorRect = Value; }
+    const TScreenCovers& Covers() const { return FCovers; }
 
     // Shows the window modally; returns when it closes.
     int Execute();
@@ -159,6 +163,7 @@ private:
     QLabel* iSoundMute = nullptr;
     QPushButton* btnCloseVitalizer = nullptr;
     QWidget* FCover = nullptr;
+    TScreenCovers FCovers;
     int FCloseWidth = 110;
     int FNextWidth = 130;
 };

@@ -1,0 +1,3 @@
+#include "pointer/PointerPlace.h"
+
+TPointerPlace NullPointerPlace() { return {}; }
