@@ -5,6 +5,7 @@
 #include "LXUtil.h"
 #include "LxMadExcept.h"
 #include "Main.h"
+#include "OnlineServices.h"
 #include "MvdApplication.h"
 #include "QtPlatform.h"
 #include "SessionEnd.h"
@@ -41,6 +42,7 @@ int main(int argc, char* argv[])
     SetBeforeRestartHandler([] { SingleInstanceClose(); });
 
     SetLocalFormat();
+    InitOnlineServices();
 
     if (SingleInstanceCreate(MvdUniqueAppName, MvdProductName, true)) {
         CrashMarkerBegin();

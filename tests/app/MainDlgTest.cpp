@@ -5,6 +5,7 @@
 #include "ExerciseObj.h"
 #include "Fakes.h"
 #include "LXUtil.h"
+#include "LxIndy.h"
 #include "LxIni.h"
 #include "Main.h"
 #include "MvdApplication.h"
@@ -417,3 +418,44 @@ TEST(QtTranslation, StandardButtonsSpeakGerman)
 }
 
 } // namespace
+
+namespace {
+// Answers every transfer with a version file that announces nothing new.
+class TCountingHttp final : public TLxHttpClient {
+public:
+    explicit TCountingHttp(int& Count)
+        : FCount(Count)
+    {
+    }
+    QByteArray Get(const QString& Url, qint64) override
+    {
+        FLastUrl = Url;
+        ++FCount;
+        return "MVD:4.0\r\n";
+    }
+    void GetToFile(const QString&, const QString&, qint64) override { }
+    qint64 Head(const QString&) override { return -1; }
+
+private:
+    int& FCount;
+};
+} // namespace
+
+TEST_F(MainDlgTest, SilentUpdateCheckWhenTheWindowIsFirstShownUnlessTheAdminSwitchedItOff)
+{
+    int fetches = 0;
+    SetLxHttpFactory([&fetches] { return std::make_unique<TCountingHttp>(fetches); });
+    for (bool allowed : { false, true }) {
+        SCOPED_TRACE(allowed);
+        Right(QStringLiteral("OnlineUpdate"), allowed ? QStringLiteral("1") : QStringLiteral("0"));
+        fetches = 0;
+        TMainDlg& dlg = Create();
+        dlg.hide();
+        dlg.show();
+        ProcessEvents();
+        EXPECT_EQ(fetches, allowed ? 1 : 0) << "once, at the first showing";
+        FDlg.reset();
+    }
+    SetLxHttpFactory(nullptr);
+    EXPECT_TRUE(FBoxes.Shown.empty());
+}

@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "AppInfo.h"
+#include "OnlineServices.h"
 #include "CatalogueLoader.h"
 #include "LXSoundPlayer.h"
 #include "LXUtil.h"
@@ -243,6 +244,18 @@ void TMainDlg::CreateControls()
     // Bottom bar.
     auto* bottom = new QHBoxLayout;
     root->addLayout(bottom);
+    // The about box and the update assistant (until the window has its own
+    // "Info über..." and settings pages).
+    acInfo = Named(new QAction(QStringLiteral("Info über..."), this), "acInfo");
+    connect(acInfo, &QAction::triggered, this, [this] { ShowMvdInfoForm(this, HealthNote.arg(MvdProductName)); });
+    auto* infoButton = Named(new QPushButton(acInfo->text(), this), "btnInfo");
+    infoButton->setFlat(true);
+    connect(infoButton, &QPushButton::clicked, acInfo, &QAction::trigger);
+    bottom->addWidget(infoButton);
+    auto* updateButton = Named(new QPushButton(QStringLiteral("Update-Assistent..."), this), "btnOnlineUpdate");
+    updateButton->setFlat(true);
+    connect(updateButton, &QPushButton::clicked, this, [this] { ShowUpdateAssistant(this); });
+    bottom->addWidget(updateButton);
     bottom->addStretch(1);
     LXLabel3 = Named(new QPushButton(QStringLiteral("Beenden"), this), "LXLabel3");
     LXLabel3->setFlat(true);
@@ -654,7 +667,7 @@ void TMainDlg::FormShow()
         return;
     if (ShowHealthDisclaimer)
         MsgBoxes().MessageDlg(HealthNote.arg(MvdProductName), TMsgDlgType::mtInformation, mbOK);
-    // The silent online update check joins here once it exists.
+    OnlineUpdateAtFirstShow(this, *FSettings);
 }
 
 void TMainDlg::changeEvent(QEvent* Event)

@@ -189,6 +189,7 @@ public:
     QAction* menEyeRelaxing = nullptr;
     QAction* menVitalizer = nullptr;
     QAction* menClose = nullptr;
+    QAction* acInfo = nullptr;
     TMvdTrayIcon* TaskIcon = nullptr;
     QFrame* shpNotRunning = nullptr;
     // The scheduler's timers.
