@@ -15,7 +15,8 @@ QJsonObject ProxyToJson(const TLxHttpProxy& P)
 {
     return { { QStringLiteral("auto"), P.Auto }, { QStringLiteral("server"), P.Server },
         { QStringLiteral("port"), P.Port }, { QStringLiteral("basic"), P.BasicAuthentication },
-        { QStringLiteral("user"), P.Username }, { QStringLiteral("password"), P.Password } };
+        { QStringLiteral("user"), P.Username }, { QStringLiteral("password"), P.Password },
+        { QStringLiteral("cipher"), P.PasswordCipher }, { QStringLiteral("key"), P.PasswordKey } };
 }
 
 TLxHttpProxy ProxyFromJson(const QJsonObject& O)
@@ -27,6 +28,8 @@ TLxHttpProxy ProxyFromJson(const QJsonObject& O)
     p.BasicAuthentication = O.value(QLatin1String("basic")).toBool();
     p.Username = O.value(QLatin1String("user")).toString();
     p.Password = O.value(QLatin1String("password")).toString();
+    p.PasswordCipher = O.value(QLatin1String("cipher")).toString();
+    p.PasswordKey = O.value(QLatin1String("key")).toString();
     return p;
 }
 
@@ -66,6 +69,13 @@ void TLxHelperHttpClient::GetToFile(const QString& Url, const QString& FileName,
 {
     Run({ { QStringLiteral("method"), QStringLiteral("file") }, { QStringLiteral("url"), Url },
         { QStringLiteral("file"), FileName }, { QStringLiteral("maxSize"), double(MaxSize) } });
+}
+
+QString TLxHelperHttpClient::Encipher(const QString& Text, const QString& Key)
+{
+    const QJsonObject r = Run({ { QStringLiteral("method"), QStringLiteral("encipher") },
+        { QStringLiteral("text"), Text }, { QStringLiteral("key"), Key } });
+    return r.value(QLatin1String("cipher")).toString();
 }
 
 qint64 TLxHelperHttpClient::Head(const QString& Url)

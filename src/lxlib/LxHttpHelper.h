@@ -21,6 +21,7 @@ public:
     QByteArray Get(const QString& Url, qint64 MaxSize) override;
     void GetToFile(const QString& Url, const QString& FileName, qint64 MaxSize) override;
     qint64 Head(const QString& Url) override;
+    QString Encipher(const QString& Text, const QString& Key) override;
 
 private:
     QJsonObject Run(const QJsonObject& Request);

@@ -18,6 +18,11 @@ QString& TestCa()
 }
 } // namespace
 
+QString TLxHttpClient::Encipher(const QString&, const QString&)
+{
+    throw ELxHttpError(ELxHttpError::hekOther, QStringLiteral("Das Passwort kann nicht verschlüsselt werden."));
+}
+
 void SetLxHttpFactory(TLxHttpFactory F) { Factory() = std::move(F); }
 
 std::unique_ptr<TLxHttpClient> CreateLxHttpClient()

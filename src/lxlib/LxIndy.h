@@ -28,7 +28,11 @@ struct TLxHttpProxy {
     int Port = 0;
     bool BasicAuthentication = false;
     QString Username;
+    // The password: given in the clear (typed in this run), or as stored:
+    // enciphered with its key. Only the transferring program deciphers it.
     QString Password;
+    QString PasswordCipher;
+    QString PasswordKey;
 };
 
 // A failed transfer. The message is the German text for the user; it never
@@ -83,6 +87,9 @@ public:
     virtual void GetToFile(const QString& Url, const QString& FileName, qint64 MaxSize) = 0;
     // The length the server states for Url, -1 when it states none.
     virtual qint64 Head(const QString& Url) = 0;
+    // Enciphers a text (the proxy password) with LxEncrypt under Key; done
+    // where the cipher library is loaded anyway (the transferring program).
+    virtual QString Encipher(const QString& Text, const QString& Key);
     // The address of the last request made (after redirects).
     const QString& LastUrl() const { return FLastUrl; }
 

@@ -1,6 +1,5 @@
 #include "Proxy.h"
 
-#include "LXCrypt.h"
 #include "LxIni.h"
 #include "LxNet.h"
 
@@ -85,35 +84,27 @@ TProxySettings ReadProxySettings(TCustomIniFile& Store)
     s.ProxyType = StrToProxyType(Store.ReadString(SecProxy, KeyType, QString()), ptAuto);
     s.Username = Store.ReadString(SecProxy, KeyUsername, QString());
     s.BasicAuthentication = Store.ReadBool(SecProxy, KeyBasicAuth, false);
-    const QString cipher = Store.ReadString(SecProxy, KeyPassword, QString());
-    const QString key = Store.ReadString(SecProxy, KeyPasswordKey, QString());
-    if (!cipher.isEmpty() && !key.isEmpty()) {
-        try {
-            s.Password = LxDecrypt(cipher, key);
-        } catch (const std::exception&) {
-            s.Password.clear();
-        }
-    }
+    s.PasswordCipher = Store.ReadString(SecProxy, KeyPassword, QString());
+    s.PasswordKey = Store.ReadString(SecProxy, KeyPasswordKey, QString());
     return s;
 }
 
-void WriteProxySettings(TCustomIniFile& Store, const TProxySettings& Settings)
+void WriteProxySettings(TCustomIniFile& Store, TProxySettings& Settings)
 {
     Store.WriteString(SecProxy, KeyServer, Settings.Server);
     Store.WriteInteger(SecProxy, KeyPort, Settings.Port);
     Store.WriteString(SecProxy, KeyType, ProxyTypeToStr(Settings.ProxyType));
     Store.WriteString(SecProxy, KeyUsername, Settings.Username);
     Store.WriteBool(SecProxy, KeyBasicAuth, Settings.BasicAuthentication);
-    QString cipher;
     if (!Settings.Password.isEmpty()) {
         QString key = Store.ReadString(SecProxy, KeyPasswordKey, QString());
-        if (key.isEmpty()) {
+        if (key.isEmpty())
             key = NewPasswordKey();
-            Store.WriteString(SecProxy, KeyPasswordKey, key);
-        }
-        cipher = LxEncrypt(Settings.Password, key);
+        Settings.PasswordCipher = CreateLxHttpClient()->Encipher(Settings.Password, key);
+        Settings.PasswordKey = key;
+        Store.WriteString(SecProxy, KeyPasswordKey, key);
     }
-    Store.WriteString(SecProxy, KeyPassword, cipher);
+    Store.WriteString(SecProxy, KeyPassword, Settings.PasswordCipher);
 }
 
 TProxySettings& GetProxySettings(const QString& VendorID, const QString& ProductID)
@@ -154,6 +145,8 @@ void ApplyProxySettings(TLxHttpClient& Http, const TProxySettings& Settings)
         Http.Proxy.BasicAuthentication = Settings.BasicAuthentication;
         Http.Proxy.Username = Settings.Username;
         Http.Proxy.Password = Settings.Password;
+        Http.Proxy.PasswordCipher = Settings.PasswordCipher;
+        Http.Proxy.PasswordKey = Settings.PasswordKey;
         break;
     case ptNone:
         break;

@@ -21,7 +21,11 @@ struct TProxySettings {
     int Port = 0;
     bool BasicAuthentication = false;
     QString Username;
-    QString Password; // in memory only in the clear
+    // A password typed in this run (in the clear, in memory only); empty:
+    // the stored one, which stays enciphered with its key.
+    QString Password;
+    QString PasswordCipher;
+    QString PasswordKey;
 };
 
 // The store of the update check and the proxy: "Software\<vendor>\Common\<product>".
@@ -42,9 +46,11 @@ void SaveProxySettings(const QString& VendorID, const QString& ProductID);
 // Forgets what was read (tests; a new run).
 void ResetProxySettings();
 
-// Reads and writes the values of one store (section "Proxy").
+// Reads and writes the values of one store (section "Proxy"). Writing a
+// typed password enciphers it (through the program's HTTP client, which
+// holds the cipher library) and keeps the result in Settings.
 TProxySettings ReadProxySettings(TCustomIniFile& Store);
-void WriteProxySettings(TCustomIniFile& Store, const TProxySettings& Settings);
+void WriteProxySettings(TCustomIniFile& Store, TProxySettings& Settings);
 
 // Clears the client's proxy, then sets it from the settings: ptAuto the
 // system's proxy, ptManual the fields, ptNone nothing.

@@ -1,6 +1,7 @@
 // The proxy list forms, the proxy store (the password never in the clear)
 // and the German explanation of transfer errors.
 
+#include "LXCrypt.h"
 #include "LxIni.h"
 #include "LxNet.h"
 #include "Proxy.h"
@@ -45,8 +46,20 @@ TEST(Proxy, SystemListFromTheEnvironment)
         qputenv("https_proxy", saved);
 }
 
+namespace {
+// The cipher of the transferring program, without transfers.
+class TCipherOnlyHttp final : public TLxHttpClient {
+public:
+    QByteArray Get(const QString&, qint64) override { return {}; }
+    void GetToFile(const QString&, const QString&, qint64) override { }
+    qint64 Head(const QString&) override { return -1; }
+    QString Encipher(const QString& Text, const QString& Key) override { return LxEncrypt(Text, Key); }
+};
+} // namespace
+
 TEST(Proxy, StoreKeepsThePasswordEncipheredAndReadsDefaults)
 {
+    SetLxHttpFactory([] { return std::make_unique<TCipherOnlyHttp>(); });
     QTemporaryDir dir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
     const QString path = LxCommonStorePath("Arkwell", "MVD");
@@ -57,25 +70,27 @@ TEST(Proxy, StoreKeepsThePasswordEncipheredAndReadsDefaults)
         EXPECT_EQ(d.ProxyType, ptAuto);
         EXPECT_TRUE(d.Server.isEmpty());
         EXPECT_EQ(d.Port, 0);
-        WriteProxySettings(store, { ptManual, "proxy.intern", 3128, true, "anna", "Geheim!123" });
+        TProxySettings typed { ptManual, "proxy.intern", 3128, true, "anna", "Geheim!123" };
+        WriteProxySettings(store, typed);
     }
     TLxIni store(path, sifRegistry);
     EXPECT_EQ(store.ReadString("Proxy", "Type", ""), "ptManual");
     const QString cipher = store.ReadString("Proxy", "Password", "");
     EXPECT_FALSE(cipher.isEmpty());
     EXPECT_FALSE(cipher.contains("Geheim"));
-    const TProxySettings s = ReadProxySettings(store);
-    EXPECT_EQ(s.Password, "Geheim!123");
+    TProxySettings s = ReadProxySettings(store);
+    EXPECT_TRUE(s.Password.isEmpty()); // stays enciphered until a transfer needs it
+    EXPECT_EQ(LxDecrypt(s.PasswordCipher, s.PasswordKey), "Geheim!123");
     EXPECT_EQ(s.Username, "anna");
     EXPECT_TRUE(s.BasicAuthentication);
     EXPECT_EQ(s.Port, 3128);
+    // Saving again without a typed password keeps the stored one.
+    WriteProxySettings(store, s);
+    EXPECT_EQ(store.ReadString("Proxy", "Password", ""), cipher);
 
-    // An altered password reads as empty; unknown type text as ptAuto.
-    store.WriteString("Proxy", "Password", "AAAA" + cipher.mid(4));
     store.WriteString("Proxy", "Type", "ptSomething");
-    const TProxySettings bad = ReadProxySettings(store);
-    EXPECT_TRUE(bad.Password.isEmpty());
-    EXPECT_EQ(bad.ProxyType, ptAuto);
+    EXPECT_EQ(ReadProxySettings(store).ProxyType, ptAuto);
+    SetLxHttpFactory(nullptr);
 }
 
 TEST(Proxy, TransferErrorsExplainedWithTheProxyInMind)

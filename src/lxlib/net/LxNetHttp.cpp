@@ -1,5 +1,7 @@
 #include "LxNetHttp.h"
 
+#include "LXCrypt.h"
+
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -109,6 +111,19 @@ ELxHttpError NetworkError(QNetworkReply* Reply, const QUrl& Url)
 }
 } // namespace
 
+QString LxProxyPassword(const TLxHttpProxy& Proxy)
+{
+    if (!Proxy.Password.isEmpty() || Proxy.PasswordCipher.isEmpty())
+        return Proxy.Password;
+    try {
+        return LxDecrypt(Proxy.PasswordCipher, Proxy.PasswordKey);
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+QString TLxNetHttpClient::Encipher(const QString& Text, const QString& Key) { return LxEncrypt(Text, Key); }
+
 QByteArray TLxNetHttpClient::Get(const QString& Url, qint64 MaxSize) { return Run(mGet, Url, MaxSize, nullptr, nullptr); }
 
 void TLxNetHttpClient::GetToFile(const QString& Url, const QString& FileName, qint64 MaxSize)
@@ -148,7 +163,7 @@ QByteArray TLxNetHttpClient::Run(TMethod Method, const QString& Url, qint64 MaxS
         QNetworkProxy p(QNetworkProxy::HttpProxy, Proxy.Server, quint16(Proxy.Port));
         if (Proxy.BasicAuthentication) {
             p.setUser(Proxy.Username);
-            p.setPassword(Proxy.Password);
+            p.setPassword(LxProxyPassword(Proxy));
         }
         manager.setProxy(p);
     } else {

@@ -11,6 +11,7 @@ public:
     QByteArray Get(const QString& Url, qint64 MaxSize) override;
     void GetToFile(const QString& Url, const QString& FileName, qint64 MaxSize) override;
     qint64 Head(const QString& Url) override;
+    QString Encipher(const QString& Text, const QString& Key) override;
 
     // A certificate authority trusted besides the system's (tests only; see
     // SetLxHttpTestCaFile, which is the default).
@@ -22,6 +23,10 @@ private:
     // into the result).
     QByteArray Run(TMethod Method, const QString& Url, qint64 MaxSize, class QIODevice* Sink, qint64* Length);
 };
+
+// The proxy password in the clear: the one given, else the stored one
+// deciphered (empty when that fails).
+QString LxProxyPassword(const TLxHttpProxy& Proxy);
 
 // Installs TLxNetHttpClient as the program's client.
 void InstallLxNetHttp();

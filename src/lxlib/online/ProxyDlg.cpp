@@ -71,7 +71,10 @@ TProxyDlg::TProxyDlg(const QString& VendorID, const QString& ProductID, QWidget*
     eServer->setText(s.Server);
     ePort->setText(s.Port ? QString::number(s.Port) : QString());
     eUsername->setText(s.Username);
+    // A stored password is never shown; an empty field keeps it.
     ePassword->setText(s.Password);
+    if (s.Password.isEmpty() && !s.PasswordCipher.isEmpty())
+        ePassword->setPlaceholderText(QStringLiteral("(gespeichert)"));
     cbBasicAuthentication->setChecked(s.BasicAuthentication);
     (s.ProxyType == ptNone ? rbNone : s.ProxyType == ptManual ? rbManual : rbAuto)->setChecked(true);
     UpdateEnabled();
@@ -98,7 +101,8 @@ void TProxyDlg::accept()
     const int port = ePort->text().toInt(&ok);
     s.Port = ok && port <= 65535 ? port : 0;
     s.BasicAuthentication = cbBasicAuthentication->isChecked();
-    s.Password = ePassword->text();
+    if (!ePassword->text().isEmpty())
+        s.Password = ePassword->text();
     s.Username = eUsername->text();
     try {
         SaveProxySettings(FVendorID, FProductID);

@@ -139,6 +139,21 @@ TEST_F(HttpClient, HelperProgramRunsTheTransfersWithProgressAndErrors)
     EXPECT_EQ(GetError(*http, Server->Url("/files/Setup.bin")).Kind(), ELxHttpError::hekTls);
 }
 
+TEST_F(HttpClient, StoredProxyPasswordIsDecipheredOnlyByTheTransferringProgram)
+{
+    InstallLxHelperHttp(QStringLiteral(MOVENDO_NET_HELPER));
+    const QString cipher = Client()->Encipher("Geheim!123", "k3y");
+    EXPECT_FALSE(cipher.contains("Geheim"));
+    TLxHttpProxy p;
+    p.PasswordCipher = cipher;
+    p.PasswordKey = "k3y";
+    EXPECT_EQ(LxProxyPassword(p), "Geheim!123");
+    p.PasswordCipher = "AAAA" + cipher.mid(4); // altered: empty, no error
+    EXPECT_TRUE(LxProxyPassword(p).isEmpty());
+    p.Password = "typed";
+    EXPECT_EQ(LxProxyPassword(p), "typed");
+}
+
 TEST_F(HttpClient, MissingHelperProgramIsReportedNotHung)
 {
     InstallLxHelperHttp(Dir.filePath(QStringLiteral("no-such-helper")));

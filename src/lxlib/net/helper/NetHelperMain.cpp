@@ -57,6 +57,10 @@ int main(int argc, char** argv)
             ok.insert(QStringLiteral("data"), QString::fromLatin1(http.Get(url, maxSize).toBase64()));
         } else if (method == QLatin1String("file")) {
             http.GetToFile(url, request.value(QLatin1String("file")).toString(), maxSize);
+        } else if (method == QLatin1String("encipher")) {
+            ok.insert(QStringLiteral("cipher"),
+                http.Encipher(request.value(QLatin1String("text")).toString(),
+                    request.value(QLatin1String("key")).toString()));
         } else if (method == QLatin1String("head")) {
             ok.insert(QStringLiteral("length"), double(http.Head(url)));
         } else {
