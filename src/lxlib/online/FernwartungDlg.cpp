@@ -45,6 +45,7 @@ TFernwartungDlg::TFernwartungDlg(const TLxMakerInfo& Info, QWidget* Parent)
         "bitte den Internetzugriff.<br><br>Bitte <a:\"%1\">vereinbaren</a> Sie vorher einen <a:\"%1\">Termin</a> mit "
         "uns. Die Fernwartung kann <a:\"%2\">kostenpflichtig</a> sein.")
                       .arg(FInfo.ContactPageUrl, FInfo.ServicesPageUrl));
+    text->setMinimumHeight(text->heightForWidth(text->width()));
     text->OnLinkClick = [](TLxHtmlLabel*, const QString& Target) {
         if (LxIsSafeLink(Target))
             RunURL(Target, true);

@@ -5,6 +5,7 @@
 #include "FernwartungDlg.h"
 #include "InfoForm.h"
 #include "NetFixture.h"
+#include "Wish.h"
 
 #include <QFile>
 #include <QLabel>
@@ -12,6 +13,13 @@
 #include <QTest>
 
 namespace {
+// With MOVENDO_SCREENSHOT_DIR set, the dialogs are saved as pictures to look at.
+void Snap(QWidget* W, const char* Name)
+{
+    const QString dir = qEnvironmentVariable("MOVENDO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        W->grab().save(dir + QLatin1Char('/') + QLatin1String(Name) + QStringLiteral(".png"));
+}
 int Bottom(const QWidget* W) { return W->mapTo(W->window(), QPoint(0, W->height())).y(); }
 int Top(const QWidget* W) { return W->mapTo(W->window(), QPoint(0, 0)).y(); }
 int Left(const QWidget* W) { return W->mapTo(W->window(), QPoint(0, 0)).x(); }
@@ -73,6 +81,7 @@ TEST_F(SideDialogs, AboutBoxLayoutFollowsItsSpacingRules)
         QWidget* bottom = Find(&form, "lTextBottom");
         QWidget* close = Find(&form, "btnClose");
         QWidget* logo = Find(&form, "iLogo");
+        Snap(&form, imprint ? "info" : "info-no-imprint");
         EXPECT_EQ(Top(line) - Bottom(top), 9);
         EXPECT_EQ(Top(firma) - Bottom(line), 9);
         EXPECT_EQ(Top(address) - Bottom(firma), 5);
@@ -132,6 +141,11 @@ TEST_F(SideDialogs, RemoteSupportSecondStartFindsTheToolUnchangedAndDownloadsNot
         };
         dlg.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        if (run == 0) {
+            Snap(&dlg, "fernwartung");
+            auto* text = Find(&dlg, "lText");
+            EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "the whole text shows";
+        }
         QWidget* start = Find(&dlg, "btnStart");
         QTest::mouseClick(start, Qt::LeftButton, {}, start->rect().center());
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
@@ -158,4 +172,16 @@ TEST_F(SideDialogs, RemoteSupportSecondStartFindsTheToolUnchangedAndDownloadsNot
     EXPECT_TRUE(loader.Downloaded());
     EXPECT_EQ(error, "Die Fernwartung konnte nicht gestartet werden. Evtl. blockiert eine Virenscanner den Start oder es "
                      "liegt ein anderer Grund vor.\r\n\r\nKein Programm");
+}
+
+TEST_F(SideDialogs, WishDialogOpensTheFeedbackPageOfThisProduct)
+{
+    TLxProgramIdentity id;
+    TWishDlg dlg(id);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    Snap(&dlg, "wish");
+    EXPECT_EQ(dlg.windowTitle(), "Wünsche/Feedback");
+    EXPECT_EQ(static_cast<QLabel*>(Find(&dlg, "lHeading"))->text(), "Ihnen gefällt Movendo?");
+    EXPECT_TRUE(static_cast<QPushButton*>(Find(&dlg, "btnClose"))->isDefault());
 }

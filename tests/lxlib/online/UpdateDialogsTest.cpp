@@ -19,6 +19,13 @@
 #include <QTest>
 
 namespace {
+// With MOVENDO_SCREENSHOT_DIR set, the dialogs are saved as pictures to look at.
+void Snap(QWidget* W, const char* Name)
+{
+    const QString dir = qEnvironmentVariable("MOVENDO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        W->grab().save(dir + QLatin1Char('/') + QLatin1String(Name) + QStringLiteral(".png"));
+}
 template <class T>
 T* Find(QWidget* W, const char* Name)
 {
@@ -79,6 +86,7 @@ TEST_F(UpdateDialog, ChecksOnClickOffersAndRunsTheDownloadAndClosesWithTheChosen
     EXPECT_TRUE(Dlg->Message().contains("Die <b>neue Version 4.1</b> ist verfügbar!"));
     EXPECT_EQ(Button()->text(), "Herunterladen && Installieren");
     EXPECT_TRUE(Button()->isEnabled());
+    Snap(Dlg.get(), "update-offer");
     EXPECT_FALSE(Find<QProgressBar>(Dlg.get(), "pbProgress")->isVisible());
 
     // 4: a failing download shows why and keeps the button usable.
@@ -99,6 +107,7 @@ TEST_F(UpdateDialog, ChecksOnClickOffersAndRunsTheDownloadAndClosesWithTheChosen
     auto* proxy = Find<QWidget>(Dlg.get(), "lProxy");
     EXPECT_EQ(Dlg->height(), proxy->y() + proxy->height() + 48 + 16);
     EXPECT_GT(Dlg->height(), before);
+    Snap(Dlg.get(), "update-settings");
     auto* cb = Find<QComboBox>(Dlg.get(), "cbAutoUpdate");
     cb->setFocus();
     QTest::keyClick(cb, Qt::Key_Down);
@@ -122,6 +131,7 @@ TEST_F(UpdateDialog, CheckOnRequestStartsByItselfOnceVisibleAndAnErrorKeepsTheBu
     Button()->setEnabled(true);
     Click("btnUpdate");
     EXPECT_TRUE(Dlg->Message().startsWith(LxUpdateErrorHeader));
+    Snap(Dlg.get(), "update-error");
     EXPECT_TRUE(Button()->isEnabled());
     EXPECT_EQ(Button()->text(), "Neue Version suchen");
     // Closing with the window's close request also takes the interval.
@@ -156,6 +166,7 @@ TEST_F(UpdateDialog, ProxyDialogEnablesTheFieldsForManualAndStoresOnOk)
     auto* manual = Find<QRadioButton>(&dlg, "rbManual");
     QTest::mouseClick(manual, Qt::LeftButton, {}, QPoint(8, manual->height() / 2));
     EXPECT_TRUE(server->isEnabled());
+    Snap(&dlg, "proxy");
     QTest::keyClicks(server, "proxy.intern");
     QTest::keyClicks(Find<QLineEdit>(&dlg, "ePort"), "31x28");
     QTest::keyClicks(Find<QLineEdit>(&dlg, "ePassword"), "Geheim");
