@@ -413,6 +413,10 @@ bool TLXOnlineUpdate::Download(QString& ErrorMsg)
             text = explained;
         }
         ErrorMsg += QStringLiteral("<br><br>") + text.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+        // The installer is there but did not start: the user can start it from its folder.
+        if (!FDownloadedFile.isEmpty())
+            ErrorMsg += QStringLiteral("<br><br><a:\"") + LxOpenDownloadFolderLink
+                + QStringLiteral("\">Download-Ordner öffnen</a>");
     }
     ErrorMsg += AlternativeLink();
     return result;

@@ -31,6 +31,8 @@ inline const QString IK_INTERVAL = QStringLiteral("Interval");
 inline const QString IK_WISH_SHOWN = QStringLiteral("WishShown");
 
 inline const QString LxUpdateErrorHeader = QStringLiteral("<fc:clWhite><bc:clRed><b> Fehler </b></bc></fc> ");
+// The link target in a download error that opens the download folder.
+inline const QString LxOpenDownloadFolderLink = QStringLiteral("#download-folder");
 inline const QString LxUpdateGotoMsg
     = QStringLiteral("Die Proxy-Einstellungen finden Sie unter \"Einstellungen | Proxy-Einstellungen\".");
 

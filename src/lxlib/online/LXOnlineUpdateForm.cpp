@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -322,6 +323,10 @@ void TOnlineUpdateDlg::DoDownload()
 
 void TOnlineUpdateDlg::OnLinkClick(const QString& Target)
 {
+    if (Target == LxOpenDownloadFolderLink && FOnlineUpdate && !FOnlineUpdate->DownloadedFile().isEmpty()) {
+        ExploreFolder(QFileInfo(FOnlineUpdate->DownloadedFile()).absolutePath());
+        return;
+    }
     // The message comes from the server: only web pages and mail open.
     if (LxIsSafeLink(Target))
         RunURL(Target, true);

@@ -262,6 +262,16 @@ TEST_F(OnlineUpdate, DownloadNotMatchingTheAnnouncedChecksumIsDeletedAndReported
     Server->Routes["/cgi-bin/load.cgi?mvd.exe"] = { 200, installer };
     EXPECT_TRUE(Update->Download(error));
     EXPECT_EQ(Started.size(), 1);
+
+    // Handed over but not started: the reason and the way to the folder.
+    Update->OnStartInstaller = [](const QString&, QString& Error) {
+        Error = "Kein Programm für diesen Dateityp.";
+        return false;
+    };
+    EXPECT_FALSE(Update->Download(error));
+    EXPECT_TRUE(error.startsWith(LxUpdateErrorHeader + "Das Installationsprogramm konnte nicht gestartet werden."));
+    EXPECT_TRUE(error.contains("<br><br>Kein Programm für diesen Dateityp.<br><br><a:\"#download-folder\">Download-Ordner öffnen</a>"));
+    EXPECT_EQ(QDir(Update->DownloadDir).entryList(QDir::Files).size(), 2); // the copy stays for the user
 }
 
 TEST_F(OnlineUpdate, ShowAlwaysOpensTheDialogWithoutCheckingAndStoresItsChoice)
