@@ -4,6 +4,7 @@
 
 #include "Fakes.h"
 #include "LXOnlineUpdate.h"
+#include "LxHttpHelper.h"
 #include "LxIni.h"
 #include "NetFixture.h"
 
@@ -289,4 +290,23 @@ TEST_F(OnlineUpdate, ShowAlwaysOpensTheDialogWithoutCheckingAndStoresItsChoice)
     EXPECT_EQ(Fetches(), 0);
     EXPECT_EQ(Store().ReadString("UpdateCheck", "Interval", ""), "aai8Weeks");
     EXPECT_EQ(Store().ReadInteger("UpdateCheck", "LastMsgID", 0), 7);
+}
+
+// The resident program's way: the same check with the transfers in movendo-net.
+TEST_F(OnlineUpdate, ThroughTheHelperProgramTheCheckAndTheDownloadWorkAlike)
+{
+    InstallLxHelperHttp(QStringLiteral(MOVENDO_NET_HELPER));
+    VersionFile("MVD:4.1\r\nMSG\r\n20=2026-06-14|Neu\r\n");
+    Server->Routes["/cgi-bin/load.cgi?mvd.exe"]
+        = { 302, {}, { { "Location", Server->Url("/files/MovendoSetup.exe").toLatin1() } } };
+    Server->Routes["/files/MovendoSetup.exe"] = { 200, QByteArray(90000, 'i') };
+    QString msg, error;
+    TUpdateAction action = uaNone;
+    int id = 0;
+    EXPECT_TRUE(Update->CheckForUpdates(msg, action, true, id));
+    EXPECT_EQ(action, uaHasUpdate);
+    EXPECT_EQ(id, 20);
+    EXPECT_TRUE(msg.contains("<b>Neuigkeiten</b><br><li><b>"));
+    EXPECT_TRUE(Update->Download(error)) << error.toStdString();
+    EXPECT_EQ(Started, QStringList { QDir(Update->DownloadDir).filePath("MovendoSetup.exe") });
 }
