@@ -71,15 +71,7 @@ bool TFernwartungLoader::Run(QString& ErrorMsg)
         ErrorMsg = QStringLiteral("Die Fernwartung konnte nicht gestartet werden. Evtl. blockiert eine Virenscanner den "
                                   "Start oder es liegt ein anderer Grund vor.");
         QString error;
-        bool started = false;
-        if (OnStart) {
-            started = OnStart(FTarget, error);
-        } else {
-            started = ShellExecuteAndWait(
-                QStringLiteral("open"), FTarget, QString(), false, true, QString(), TRunAs::raDocument);
-            if (!started)
-                error = GetShellExecuteError(LastShellExecuteResult(), FTarget);
-        }
+        const bool started = OnStart ? OnStart(FTarget, error) : LxOpenDownloaded(FTarget, error);
         if (!started)
             throw ELxError(error);
         ErrorMsg.clear();

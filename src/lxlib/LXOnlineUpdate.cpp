@@ -385,15 +385,8 @@ bool TLXOnlineUpdate::Download(QString& ErrorMsg)
             + QStringLiteral("Das Installationsprogramm konnte nicht gestartet werden. Evtl. blockiert eine "
                              "Virenscanner den Start oder es liegt ein anderer Grund vor.");
         QString error;
-        bool started = false;
-        if (OnStartInstaller) {
-            started = OnStartInstaller(FDownloadedFile, error);
-        } else {
-            started = ShellExecuteAndWait(QStringLiteral("open"), FDownloadedFile, QString(), false, true, QString(),
-                TRunAs::raDocument);
-            if (!started)
-                error = GetShellExecuteError(LastShellExecuteResult(), FDownloadedFile);
-        }
+        const bool started = OnStartInstaller ? OnStartInstaller(FDownloadedFile, error)
+                                              : LxOpenDownloaded(FDownloadedFile, error);
         if (!started)
             throw ELxError(error);
         ErrorMsg.clear();

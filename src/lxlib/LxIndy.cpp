@@ -44,6 +44,14 @@ void SetLxHttpAvailableCheck(std::function<bool()> Check) { AvailableCheck() = s
 void SetLxHttpTestCaFile(const QString& FileName) { TestCa() = FileName; }
 QString LxHttpTestCaFile() { return TestCa(); }
 
+bool LxOpenDownloaded(const QString& FileName, QString& Error)
+{
+    if (ShellExecuteAndWait(QStringLiteral("open"), FileName, QString(), false, true, QString(), TRunAs::raDocument))
+        return true;
+    Error = GetShellExecuteError(LastShellExecuteResult(), FileName);
+    return false;
+}
+
 void InitSSL(TLxHttpClient& Http)
 {
     Http.MaxRedirects = LxHttpMaxRedirects;

@@ -106,6 +106,11 @@ std::unique_ptr<TLxHttpClient> CreateLxHttpClient();
 bool LxHttpAvailable();
 void SetLxHttpAvailableCheck(std::function<bool()> Check);
 
+// Hands a downloaded file to the desktop's opener (an installer package
+// opens in the software installer); it is never given an execute bit nor
+// run directly. False with the German reason.
+bool LxOpenDownloaded(const QString& FileName, QString& Error);
+
 // For tests only: a certificate authority (PEM file) trusted besides the
 // system's. Production code never sets it.
 void SetLxHttpTestCaFile(const QString& FileName);

@@ -2,6 +2,7 @@
 
 #include "LXOnlineUpdateForm.h"
 #include "LXUtil.h"
+#include "LxSideDialog.h"
 #include "controls/LXUtilForms.h"
 #include "controls/LxHtmlLabel.h"
 
@@ -19,13 +20,7 @@ TFernwartungDlg::TFernwartungDlg(const TLxMakerInfo& Info, QWidget* Parent)
     , FInfo(Info)
     , FLoader(Info.FernwartungToolUrl, Info.VendorID, Info.ProductID)
 {
-    setObjectName(QStringLiteral("FernwartungDlg"));
-    setWindowTitle(QStringLiteral("Fernwartung"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    LxSetupDialogFrame(this, QStringLiteral("FernwartungDlg"), QStringLiteral("Fernwartung"), true);
 
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(QStringLiteral("Hilfe per Fernwartung"), this);

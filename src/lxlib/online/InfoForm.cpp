@@ -1,6 +1,7 @@
 #include "InfoForm.h"
 
 #include "FernwartungDlg.h"
+#include "LxSideDialog.h"
 #include "controls/LXLabel.h"
 #include "controls/LXUtilForms.h"
 
@@ -48,13 +49,9 @@ TInfoForm::TInfoForm(const TLxMakerInfo& Info, QWidget* Parent)
     : QDialog(Parent)
     , FInfo(Info)
 {
-    setObjectName(QStringLiteral("InfoForm"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(FInfo.Caption.isEmpty() ? QStringLiteral("Info über...") : FInfo.Caption);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    LxSetupDialogFrame(
+        this, QStringLiteral("InfoForm"), FInfo.Caption.isEmpty() ? QStringLiteral("Info über...") : FInfo.Caption, true);
+    const QPalette pal = palette();
     FixSysGuiFont(this);
 
     pnlLeft = new QWidget(this);

@@ -2,6 +2,7 @@
 
 #include "controls/LXLabel.h"
 #include "LXUtil.h"
+#include "LxSideDialog.h"
 #include "controls/LXUtilForms.h"
 #include "controls/LxHtmlLabel.h"
 #include "MessageBoxes.h"
@@ -86,12 +87,7 @@ bool LxIsSafeLink(const QString& Target)
 TOnlineUpdateDlg::TOnlineUpdateDlg(QWidget* Parent)
     : QDialog(Parent)
 {
-    setObjectName(QStringLiteral("OnlineUpdateDlg"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    LxSetupDialogFrame(this, QStringLiteral("OnlineUpdateDlg"), QString(), true);
 
     auto* picture = new TClickLabel(this);
     iPicture = picture;

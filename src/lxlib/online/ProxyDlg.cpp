@@ -1,6 +1,7 @@
 #include "ProxyDlg.h"
 
 #include "controls/LXUtilForms.h"
+#include "LxSideDialog.h"
 #include "MessageBoxes.h"
 #include "Proxy.h"
 
@@ -19,9 +20,7 @@ TProxyDlg::TProxyDlg(const QString& VendorID, const QString& ProductID, QWidget*
     , FVendorID(VendorID)
     , FProductID(ProductID)
 {
-    setObjectName(QStringLiteral("ProxyDlg"));
-    setWindowTitle(QStringLiteral("Proxy-Einstellungen"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    LxSetupDialogFrame(this, QStringLiteral("ProxyDlg"), QStringLiteral("Proxy-Einstellungen"), false);
 
     auto* layout = new QVBoxLayout(this);
     rbNone = new QRadioButton(QStringLiteral("Keinen Proxy-Server verwenden"), this);

@@ -2,6 +2,7 @@
 
 #include "InfoForm.h"
 #include "LXUtil.h"
+#include "LxSideDialog.h"
 #include "controls/LXUtilForms.h"
 
 #include <QEvent>
@@ -30,13 +31,7 @@ TWishDlg::TWishDlg(const TLxProgramIdentity& Identity, QWidget* Parent)
     : QDialog(Parent)
     , FIdentity(Identity)
 {
-    setObjectName(QStringLiteral("WishDlg"));
-    setWindowTitle(QStringLiteral("Wünsche/Feedback"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    LxSetupDialogFrame(this, QStringLiteral("WishDlg"), QStringLiteral("Wünsche/Feedback"), true);
 
     auto* layout = new QVBoxLayout(this);
     lHeading = new QLabel(QStringLiteral("Ihnen gefällt %s?").replace(QStringLiteral("%s"), FIdentity.ProductName), this);
