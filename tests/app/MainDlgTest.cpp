@@ -5,8 +5,10 @@
 #include "ExerciseObj.h"
 #include "Fakes.h"
 #include "LXUtil.h"
+#include "Clock.h"
 #include "LxIndy.h"
 #include "LxIni.h"
+#include "LxMadExcept.h"
 #include "Main.h"
 #include "MvdApplication.h"
 #include "Scheduler.h"
@@ -458,4 +460,24 @@ TEST_F(MainDlgTest, SilentUpdateCheckWhenTheWindowIsFirstShownUnlessTheAdminSwit
     }
     SetLxHttpFactory(nullptr);
     EXPECT_TRUE(FBoxes.Shown.empty());
+}
+
+TEST_F(MainDlgTest, CrashFlagOfTheCrashReporterForcesTheNextCheckOnce)
+{
+    int fetches = 0;
+    SetLxHttpFactory([&fetches] { return std::make_unique<TCountingHttp>(fetches); });
+    const QString savedExceptIni = ExceptIniFile;
+    ExceptIniFile = GetExceptIniFile(MvdVendorID);
+    // Checked a moment ago: not due by the interval.
+    TLxIni(QStringLiteral("Software\\Arkwell\\Common\\MVD"), sifRegistry)
+        .WriteDateTime(QStringLiteral("UpdateCheck"), QStringLiteral("LastCheck"), Clock().Now());
+    MarkNeedsUpdateCheck();
+    Create();
+    EXPECT_EQ(fetches, 1);
+    EXPECT_FALSE(TLxIni(ExceptIniFile).ReadBool(ProgramFileName(), QStringLiteral("NeedsUpdateCheck"), true));
+    FDlg.reset();
+    Create();
+    EXPECT_EQ(fetches, 1) << "the flag was cleared";
+    ExceptIniFile = savedExceptIni;
+    SetLxHttpFactory(nullptr);
 }

@@ -25,7 +25,6 @@ TLXOnlineUpdate& MvdOnlineUpdate()
         id.VendorID = MvdVendorID;
         id.AppAndVer = MvdAppAndVer;
         auto* u = new TLXOnlineUpdate(id, qApp);
-        u->ExceptIniFile = ExceptIniFile;
         u->ExceptSection = ProgramFileName();
         u->DebugSwitch = HasParam(QStringLiteral("debug"));
         return u;
@@ -38,6 +37,8 @@ void OnlineUpdateAtFirstShow(QWidget* MainWindow, const TSettings& Settings)
     if (!Settings.OnlineUpdate())
         return;
     TLXOnlineUpdate& u = MvdOnlineUpdate();
+    // The crash flag where the crash reporter writes it.
+    u.ExceptIniFile = ExceptIniFile;
     InstallOnlineUpdateDialogs(u, MainWindow);
     u.Execute(false);
 }
