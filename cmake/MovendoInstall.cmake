@@ -30,6 +30,7 @@ function(movendo_install_helper target)
   endif()
 endfunction()
 movendo_install_helper(movendo-player)
+movendo_install_helper(movendo-net)
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/Data ${PROJECT_SOURCE_DIR}/data/Hilfe
   DESTINATION ${CMAKE_INSTALL_DATADIR}/movendo)

@@ -209,5 +209,12 @@ int main(int argc, char** argv)
             Framed(hello) + Framed(next) + Framed(QJsonObject { { QStringLiteral("type"), PlayerProtocol::Shown } })
                 + Framed(QJsonObject { { QStringLiteral("type"), PlayerProtocol::Closed } }));
     }
+    // The version file of the update server.
+    Put(QStringLiteral("fuzz_version_file"), QStringLiteral("current"),
+        QByteArray("MVD:4.0\r\nMSG\r\n12=2026-12-01|Neue Vitalizer-Musik zum Herunterladen.\r\n"));
+    Put(QStringLiteral("fuzz_version_file"), QStringLiteral("newer"),
+        QByteArray("MVD:4.1|0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\r\n"
+                   "XYZ:2.0\r\nMSG\r\n13=2026-12-10|<b>Neu:</b> <a:\"https://www.arkwell.de/\">mehr</a>\r\n"
+                   "14=2026-13-40|kaputt\r\n"));
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "LxIni.h"
 #include "LxMadExcept.h"
 #include "Main.h"
+#include "OnlineServices.h"
 #include "MvdApplication.h"
 #include "QtPlatform.h"
 #include "SessionEnd.h"
@@ -50,6 +51,7 @@ int main(int argc, char* argv[])
     SetBeforeRestartHandler([] { SingleInstanceClose(); });
 
     SetLocalFormat();
+    InitOnlineServices();
 
     if (SingleInstanceCreate(MvdUniqueAppName, MvdProductName, true)) {
         CrashMarkerBegin();

@@ -5,7 +5,10 @@
 #include "ExerciseObj.h"
 #include "Fakes.h"
 #include "LXUtil.h"
+#include "Clock.h"
+#include "LxIndy.h"
 #include "LxIni.h"
+#include "LxMadExcept.h"
 #include "Main.h"
 #include "MvdApplication.h"
 #include "Scheduler.h"
@@ -417,3 +420,64 @@ TEST(QtTranslation, StandardButtonsSpeakGerman)
 }
 
 } // namespace
+
+namespace {
+// Answers every transfer with a version file that announces nothing new.
+class TCountingHttp final : public TLxHttpClient {
+public:
+    explicit TCountingHttp(int& Count)
+        : FCount(Count)
+    {
+    }
+    QByteArray Get(const QString& Url, qint64) override
+    {
+        FLastUrl = Url;
+        ++FCount;
+        return "MVD:4.0\r\n";
+    }
+    void GetToFile(const QString&, const QString&, qint64) override { }
+    qint64 Head(const QString&) override { return -1; }
+
+private:
+    int& FCount;
+};
+} // namespace
+
+TEST_F(MainDlgTest, SilentUpdateCheckWhenTheWindowIsFirstShownUnlessTheAdminSwitchedItOff)
+{
+    int fetches = 0;
+    SetLxHttpFactory([&fetches] { return std::make_unique<TCountingHttp>(fetches); });
+    for (bool allowed : { false, true }) {
+        SCOPED_TRACE(allowed);
+        Right(QStringLiteral("OnlineUpdate"), allowed ? QStringLiteral("1") : QStringLiteral("0"));
+        fetches = 0;
+        TMainDlg& dlg = Create();
+        dlg.hide();
+        dlg.show();
+        ProcessEvents();
+        EXPECT_EQ(fetches, allowed ? 1 : 0) << "once, at the first showing";
+        FDlg.reset();
+    }
+    SetLxHttpFactory(nullptr);
+    EXPECT_TRUE(FBoxes.Shown.empty());
+}
+
+TEST_F(MainDlgTest, CrashFlagOfTheCrashReporterForcesTheNextCheckOnce)
+{
+    int fetches = 0;
+    SetLxHttpFactory([&fetches] { return std::make_unique<TCountingHttp>(fetches); });
+    const QString savedExceptIni = ExceptIniFile;
+    ExceptIniFile = GetExceptIniFile(MvdVendorID);
+    // Checked a moment ago: not due by the interval.
+    TLxIni(QStringLiteral("Software\\Arkwell\\Common\\MVD"), sifRegistry)
+        .WriteDateTime(QStringLiteral("UpdateCheck"), QStringLiteral("LastCheck"), Clock().Now());
+    MarkNeedsUpdateCheck();
+    Create();
+    EXPECT_EQ(fetches, 1);
+    EXPECT_FALSE(TLxIni(ExceptIniFile).ReadBool(ProgramFileName(), QStringLiteral("NeedsUpdateCheck"), true));
+    FDlg.reset();
+    Create();
+    EXPECT_EQ(fetches, 1) << "the flag was cleared";
+    ExceptIniFile = savedExceptIni;
+    SetLxHttpFactory(nullptr);
+}

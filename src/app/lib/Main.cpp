@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "Autostart.h"
+#include "OnlineServices.h"
 #include "CatalogueLoader.h"
 #include "LXSoundPlayer.h"
 #include "LXUtil.h"
@@ -1543,8 +1544,9 @@ void TMainDlg::acAboutExecute()
 
 void TMainDlg::ShowInfoForm()
 {
-    // The about box TInfoForm (product, version, the health note) opens
-    // here, modally.
+    // The about box: product, version, the maker's contact data and the
+    // health note; modal.
+    ShowMvdInfoForm(this, HealthNote.arg(MvdProductName));
 }
 
 void TMainDlg::LXLabel1Click() { acAbout->trigger(); }
@@ -1585,7 +1587,7 @@ void TMainDlg::FormShow()
         return;
     if (ShowHealthDisclaimer)
         MsgBoxes().MessageDlg(HealthNote.arg(MvdProductName), TMsgDlgType::mtInformation, mbOK);
-    // The silent online update check joins here once it exists.
+    OnlineUpdateAtFirstShow(this, *FSettings);
 }
 
 void TMainDlg::changeEvent(QEvent* Event)

@@ -1,0 +1,36 @@
+#pragma once
+// "Proxy-Einstellungen": the proxy settings of this run, saved to the store
+// on "OK".
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+class TProxyDlg : public QDialog {
+    Q_OBJECT
+public:
+    TProxyDlg(const QString& VendorID, const QString& ProductID, QWidget* Parent = nullptr);
+
+    void accept() override;
+
+private:
+    void UpdateEnabled();
+
+    QString FVendorID;
+    QString FProductID;
+    QRadioButton* rbNone;
+    QRadioButton* rbAuto;
+    QRadioButton* rbManual;
+    QLabel* lServer;
+    QLineEdit* eServer;
+    QLabel* lPort;
+    QLineEdit* ePort;
+    QLabel* lUsername;
+    QLineEdit* eUsername;
+    QLabel* lPassword;
+    QLineEdit* ePassword;
+    QCheckBox* cbBasicAuthentication;
+};

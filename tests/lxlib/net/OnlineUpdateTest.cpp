@@ -1,0 +1,312 @@
+// The update check against the loopback server: when a check is due, what
+// the version file and its news make of the message, the wish dialog, and
+// the download with its copies and checksum.
+
+#include "Fakes.h"
+#include "LXOnlineUpdate.h"
+#include "LxHttpHelper.h"
+#include "LxIni.h"
+#include "NetFixture.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+namespace {
+TDateTime Day(int Y, int M, int D, int H = 0)
+{
+    TDateTime d = 0;
+    DT::TryEncodeDate(Y, M, D, d);
+    return d + H * DT::OneHour;
+}
+} // namespace
+
+class OnlineUpdate : public TNetFixture {
+protected:
+    void SetUp() override
+    {
+        TNetFixture::SetUp();
+        GetProxySettings(QStringLiteral("Arkwell"), QStringLiteral("MVD")).ProxyType = ptNone;
+        TLxProgramIdentity id;
+        id.ServerUrl = Server->Url(QString());
+        Update = std::make_unique<TLXOnlineUpdate>(id);
+        Update->ExceptIniFile = Dir.filePath(QStringLiteral("Except.ini"));
+        Update->ExceptSection = QStringLiteral("movendo");
+        Update->DownloadDir = Dir.filePath(QStringLiteral("Downloads"));
+        QDir().mkpath(Update->DownloadDir);
+        Update->OnShowDialog = [this](TLXOnlineUpdate*, TAutoUpdateInterval Interval, int& NewLastMsgID,
+                                   const QString& Msg, TUpdateAction Action) {
+            Dialogs << Msg;
+            DialogInterval = Interval;
+            Q_UNUSED(NewLastMsgID);
+            Q_UNUSED(Action);
+            return Interval;
+        };
+        Update->OnShowWishDlg = [this](TLXOnlineUpdate*) { ++Wishes; };
+        Update->OnStartInstaller = [this](const QString& File, QString&) {
+            Started << File;
+            return true;
+        };
+        Update->OnTerminate = [this] { ++Terminated; };
+        VersionFile("MVD:4.0\r\n");
+    }
+
+    void VersionFile(const QByteArray& Text) { Server->Routes["/updates.txt"] = { 200, Text }; }
+    TLxIni Store() { return TLxIni(QStringLiteral("Software\\Arkwell\\Common\\MVD"), sifRegistry); }
+    int Fetches() const { return int(Server->Requests.count(QStringLiteral("GET /updates.txt"))); }
+
+    const TDateTime Today = Day(2026, 6, 15, 10);
+    TFakeClock Clock { Today };
+    std::unique_ptr<TLXOnlineUpdate> Update;
+    QStringList Dialogs;
+    TAutoUpdateInterval DialogInterval = aaiDisabled;
+    int Wishes = 0;
+    QStringList Started;
+    int Terminated = 0;
+};
+
+TEST_F(OnlineUpdate, FirstRunChecksAtOnceAndShowsNothingWhenCurrent)
+{
+    Update->Execute(false);
+    EXPECT_EQ(Fetches(), 1);
+    EXPECT_TRUE(Dialogs.isEmpty());
+    TLxIni s = Store();
+    EXPECT_EQ(s.ReadDate("UpdateCheck", "FirstCheck", 0), DT::DatePart(Today));
+    EXPECT_NEAR(s.ReadDateTime("UpdateCheck", "LastCheck", 0), Today, DT::OneSecond);
+    EXPECT_FALSE(s.ValueExists("UpdateCheck", "LastMsgID"));
+    EXPECT_FALSE(s.ValueExists("UpdateCheck", "Interval"));
+
+    QString msg;
+    TUpdateAction action = uaNone;
+    int newId = -1;
+    EXPECT_TRUE(Update->CheckForUpdates(msg, action, true, newId));
+    EXPECT_EQ(action, uaNoUpdate);
+    EXPECT_EQ(msg, "<br><br>Ihre Version ist <b>aktuell</b>.<br>");
+}
+
+TEST_F(OnlineUpdate, DueAfterTheIntervalFromTheDayAfterAndWhenACrashForcesIt)
+{
+    struct TCase {
+        const char* Interval;
+        TDateTime Now;
+        bool CrashFlag;
+        bool Due;
+    };
+    const TDateTime last = Day(2026, 6, 1, 10);
+    const TCase cases[] = {
+        { "aai2Weeks", Day(2026, 6, 15, 23), false, false }, // D + 14
+        { "aai2Weeks", Day(2026, 6, 16, 0), false, true }, // D + 15
+        { "nonsense", Day(2026, 6, 16, 0), false, true }, // unknown text: two weeks
+        { "aai4Weeks", Day(2026, 6, 16, 0), false, false },
+        { "aaiDisabled", Day(2027, 6, 16, 0), false, false },
+        { "aaiDisabled", Day(2026, 6, 2, 0), true, true },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Interval) + (c.CrashFlag ? " crash" : ""));
+        {
+            TLxIni s = Store();
+            s.EraseSection("UpdateCheck");
+            s.WriteString("UpdateCheck", "Interval", c.Interval);
+            s.WriteDateTime("UpdateCheck", "LastCheck", last);
+            s.WriteDate("UpdateCheck", "FirstCheck", DT::DatePart(c.Now)); // no wish dialog here
+            TLxIni except(Update->ExceptIniFile);
+            except.WriteBool("movendo", "NeedsUpdateCheck", c.CrashFlag);
+        }
+        Clock.Set(c.Now);
+        const int before = Fetches();
+        Update->Execute(false);
+        EXPECT_EQ(Fetches() - before, c.Due ? 1 : 0);
+        TLxIni except(Update->ExceptIniFile);
+        EXPECT_FALSE(except.ReadBool("movendo", "NeedsUpdateCheck", true)); // read and cleared
+    }
+}
+
+TEST_F(OnlineUpdate, UnseenNewsOpensTheDialogOnceOldNewsNever)
+{
+    const QString listed = DT::ToQDate(Today - 10).toString(LxFormatToQt(FormatSettings().ShortDateFormat));
+    VersionFile("MVD:4.0\r\nMSG\r\n12=2026-06-05|Neue <b>Übungen</b>\r\n13=2025-11-27|zu alt\r\n");
+    Update->Execute(false);
+    ASSERT_EQ(Dialogs.size(), 1);
+    EXPECT_EQ(Dialogs[0],
+        "<br><br>Ihre Version ist <b>aktuell</b>.<br><br><b>Neuigkeiten</b><br><li><b>" + listed
+            + "</b><br>Neue <b>Übungen</b>");
+    EXPECT_EQ(Store().ReadInteger("UpdateCheck", "LastMsgID", 0), 12);
+    EXPECT_EQ(Store().ReadString("UpdateCheck", "Interval", ""), "aai2Weeks");
+
+    Clock.Set(Today + 20);
+    Update->Execute(false);
+    EXPECT_EQ(Fetches(), 2);
+    EXPECT_EQ(Dialogs.size(), 1); // the same item does not open it again
+}
+
+TEST_F(OnlineUpdate, ProductLinesOfTheVersionFile)
+{
+    struct TCase {
+        QByteArray File;
+        TUpdateAction Action;
+        const char* Contains;
+    };
+    const TCase cases[] = {
+        { "XYZ:9.0\nMVD|4.1\n", uaHasUpdate, "Die <b>neue Version 4.1</b> ist verfügbar!" },
+        { "mvd=4.0\n", uaNoUpdate, "Ihre Version ist <b>aktuell</b>." },
+        { "MVD:4.0.0\n", uaNoUpdate, "aktuell" },
+        { "MVD:4.1b|not-a-checksum\n", uaHasUpdate, "4.1b" },
+        { "ABC:5.0\nMSG\nMVD:9.0\n", uaError,
+            "Der Update-Assistent unterstützt dieses Programm zur Zeit noch nicht. Bitte informieren Sie den "
+            "Hersteller. Code MVD" },
+        { "", uaError, "Code MVD" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File.toStdString());
+        VersionFile(c.File);
+        QString msg;
+        TUpdateAction action = uaNone;
+        int id = 0;
+        EXPECT_TRUE(Update->CheckForUpdates(msg, action, true, id));
+        EXPECT_EQ(action, c.Action);
+        EXPECT_TRUE(msg.contains(QString::fromUtf8(c.Contains))) << msg.toStdString();
+    }
+    VersionFile("MVD:4.1\n");
+    QString msg;
+    TUpdateAction action = uaNone;
+    int id = 0;
+    Update->CheckForUpdates(msg, action, true, id);
+    EXPECT_TRUE(msg.contains(QStringLiteral("<li><a:\"") + Server->Url("/mvdchg") + "\">Was ist neu</a><br>"));
+}
+
+TEST_F(OnlineUpdate, FetchErrorShowsTheRedHeaderTheReasonAndTheAlternativeLink)
+{
+    Server->Routes.remove("/updates.txt");
+    QString msg;
+    TUpdateAction action = uaNone;
+    int id = 0;
+    EXPECT_FALSE(Update->CheckForUpdates(msg, action, false, id));
+    EXPECT_EQ(action, uaError);
+    EXPECT_TRUE(msg.startsWith(LxUpdateErrorHeader));
+    EXPECT_TRUE(msg.contains(QStringLiteral("meldet den Fehler 404")));
+    EXPECT_TRUE(msg.endsWith(QStringLiteral("<br><br><a:\"") + Server->Url("/update.php?prog=mvd&ver=4.0")
+        + "\">Alternative Download-Möglichkeit öffnen</a>"));
+    EXPECT_GT(Store().ReadDateTime("UpdateCheck", "LastCheck", 0), Day(2026, 1, 1)); // written after a failure too
+
+    // A manual proxy without a port says so.
+    GetProxySettings("Arkwell", "MVD") = { ptManual, "proxy.example", 0 };
+    Update->CheckForUpdates(msg, action, true, id);
+    EXPECT_TRUE(msg.contains(QStringLiteral("Es ist der Proxy-Server proxy.example angegeben. Der Port fehlt jedoch.")));
+    EXPECT_TRUE(msg.contains(LxUpdateGotoMsg));
+}
+
+TEST_F(OnlineUpdate, WishDialogOnce112DaysAfterTheFirstCheck)
+{
+    {
+        TLxIni s = Store();
+        s.WriteDate("UpdateCheck", "FirstCheck", DT::DatePart(Today) - 113);
+        s.WriteDateTime("UpdateCheck", "LastCheck", Today - 1); // no check due
+    }
+    Update->Execute(false);
+    EXPECT_EQ(Wishes, 1);
+    EXPECT_TRUE(Store().ReadBool("UpdateCheck", "WishShown", false));
+    Update->Execute(false);
+    Clock.Set(Today + 1);
+    Update->Execute(false);
+    EXPECT_EQ(Wishes, 1);
+    EXPECT_EQ(Fetches(), 0);
+}
+
+TEST_F(OnlineUpdate, DownloadKeepsEarlierCopiesAndHandsTheInstallerOver)
+{
+    const QByteArray installer(200 * 1024, 'i');
+    Server->Routes["/cgi-bin/load.cgi?mvd.exe"]
+        = { 302, {}, { { "Location", Server->Url("/files/MovendoSetup.exe").toLatin1() } } };
+    Server->Routes["/files/MovendoSetup.exe"] = { 200, installer };
+    const QDir dl(Update->DownloadDir);
+    for (const char* name : { "MovendoSetup.exe", "MovendoSetup_Kopie1.exe" }) {
+        QFile f(dl.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    qint64 total = 0, done = 0;
+    Update->OnProgressStart = [&total](TLXOnlineUpdate*, qint64 T) { total = T; };
+    Update->OnProgress = [&done](TLXOnlineUpdate*, qint64 D) { done = D; };
+    QString error;
+    ASSERT_TRUE(Update->Download(error)) << error.toStdString();
+    EXPECT_EQ(Started, QStringList { dl.filePath("MovendoSetup_Kopie2.exe") });
+    EXPECT_EQ(Terminated, 1);
+    EXPECT_EQ(total, installer.size());
+    EXPECT_EQ(done, installer.size());
+    EXPECT_EQ(error, QStringLiteral("<br><br><a:\"") + Server->Url("/update.php?prog=mvd&ver=4.0")
+            + "\">Alternative Download-Möglichkeit öffnen</a>");
+    QFile f(dl.filePath("MovendoSetup_Kopie2.exe"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), installer);
+    EXPECT_FALSE(f.permissions() & QFileDevice::ExeUser); // never made runnable
+    EXPECT_EQ(dl.entryList({ "*.tmp" }, QDir::Files).size(), 0);
+}
+
+TEST_F(OnlineUpdate, DownloadNotMatchingTheAnnouncedChecksumIsDeletedAndReported)
+{
+    const QByteArray installer("the real installer");
+    Server->Routes["/cgi-bin/load.cgi?mvd.exe"] = { 200, "something else" };
+    const QByteArray sha = QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex();
+    VersionFile("MVD:4.1|" + sha + "\n");
+    QString msg, error;
+    TUpdateAction action = uaNone;
+    int id = 0;
+    Update->CheckForUpdates(msg, action, true, id);
+    ASSERT_EQ(action, uaHasUpdate);
+    EXPECT_FALSE(Update->Download(error));
+    EXPECT_TRUE(error.startsWith(LxUpdateErrorHeader + "Das Installationsprogramm konnte nicht heruntergeladen werden.<br><br>"));
+    EXPECT_TRUE(error.contains(QStringLiteral("Prüfsumme")));
+    EXPECT_TRUE(Started.isEmpty());
+    EXPECT_EQ(Terminated, 0);
+    EXPECT_TRUE(QDir(Update->DownloadDir).entryList(QDir::Files).isEmpty());
+
+    Server->Routes["/cgi-bin/load.cgi?mvd.exe"] = { 200, installer };
+    EXPECT_TRUE(Update->Download(error));
+    EXPECT_EQ(Started.size(), 1);
+
+    // Handed over but not started: the reason and the way to the folder.
+    Update->OnStartInstaller = [](const QString&, QString& Error) {
+        Error = "Kein Programm für diesen Dateityp.";
+        return false;
+    };
+    EXPECT_FALSE(Update->Download(error));
+    EXPECT_TRUE(error.startsWith(LxUpdateErrorHeader + "Das Installationsprogramm konnte nicht gestartet werden."));
+    EXPECT_TRUE(error.contains("<br><br>Kein Programm für diesen Dateityp.<br><br><a:\"#download-folder\">Download-Ordner öffnen</a>"));
+    EXPECT_EQ(QDir(Update->DownloadDir).entryList(QDir::Files).size(), 2); // the copy stays for the user
+}
+
+TEST_F(OnlineUpdate, ShowAlwaysOpensTheDialogWithoutCheckingAndStoresItsChoice)
+{
+    Store().WriteString("UpdateCheck", "Interval", "aaiDisabled");
+    Update->OnShowDialog = [this](TLXOnlineUpdate*, TAutoUpdateInterval Interval, int& NewLastMsgID, const QString& Msg,
+                               TUpdateAction Action) {
+        EXPECT_EQ(Action, uaCheckForUpdate);
+        EXPECT_TRUE(Msg.isEmpty());
+        EXPECT_EQ(Interval, aaiDisabled);
+        NewLastMsgID = 7;
+        return aai8Weeks;
+    };
+    Update->Execute(true);
+    EXPECT_EQ(Fetches(), 0);
+    EXPECT_EQ(Store().ReadString("UpdateCheck", "Interval", ""), "aai8Weeks");
+    EXPECT_EQ(Store().ReadInteger("UpdateCheck", "LastMsgID", 0), 7);
+}
+
+// The resident program's way: the same check with the transfers in movendo-net.
+TEST_F(OnlineUpdate, ThroughTheHelperProgramTheCheckAndTheDownloadWorkAlike)
+{
+    InstallLxHelperHttp(QStringLiteral(MOVENDO_NET_HELPER));
+    VersionFile("MVD:4.1\r\nMSG\r\n20=2026-06-14|Neu\r\n");
+    Server->Routes["/cgi-bin/load.cgi?mvd.exe"]
+        = { 302, {}, { { "Location", Server->Url("/files/MovendoSetup.exe").toLatin1() } } };
+    Server->Routes["/files/MovendoSetup.exe"] = { 200, QByteArray(90000, 'i') };
+    QString msg, error;
+    TUpdateAction action = uaNone;
+    int id = 0;
+    EXPECT_TRUE(Update->CheckForUpdates(msg, action, true, id));
+    EXPECT_EQ(action, uaHasUpdate);
+    EXPECT_EQ(id, 20);
+    EXPECT_TRUE(msg.contains("<b>Neuigkeiten</b><br><li><b>"));
+    EXPECT_TRUE(Update->Download(error)) << error.toStdString();
+    EXPECT_EQ(Started, QStringList { QDir(Update->DownloadDir).filePath("MovendoSetup.exe") });
+}

@@ -1,0 +1,182 @@
+// The update assistant on the offscreen platform against the loopback
+// server: its five states driven with real clicks, and the proxy dialog.
+
+#include "Fakes.h"
+#include "controls/LXLabel.h"
+#include "LXOnlineUpdateForm.h"
+#include "controls/LxHtmlLabel.h"
+#include "LxIni.h"
+#include "NetFixture.h"
+#include "ProxyDlg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+// With MOVENDO_SCREENSHOT_DIR set, the dialogs are saved as pictures to look at.
+void Snap(QWidget* W, const char* Name)
+{
+    const QString dir = qEnvironmentVariable("MOVENDO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        W->grab().save(dir + QLatin1Char('/') + QLatin1String(Name) + QStringLiteral(".png"));
+}
+template <class T>
+T* Find(QWidget* W, const char* Name)
+{
+    T* c = W->findChild<T*>(QString::fromLatin1(Name));
+    EXPECT_NE(c, nullptr) << Name;
+    return c;
+}
+} // namespace
+
+class UpdateDialog : public TNetFixture {
+protected:
+    void SetUp() override
+    {
+        TNetFixture::SetUp();
+        GetProxySettings("Arkwell", "MVD").ProxyType = ptNone;
+        TLxProgramIdentity id;
+        id.ServerUrl = Server->Url(QString());
+        Update = std::make_unique<TLXOnlineUpdate>(id);
+        Update->DownloadDir = Dir.filePath("Downloads");
+        Update->OnStartInstaller = [this](const QString& File, QString&) {
+            Started << File;
+            return true;
+        };
+        Update->OnTerminate = [this] { ++Terminated; };
+        Server->Routes["/updates.txt"] = { 200, "MVD:4.1\n" };
+        Dlg = std::make_unique<TOnlineUpdateDlg>();
+        Dlg->CheckPauseMs = 0;
+    }
+    void Click(const char* Name)
+    {
+        QWidget* w = Find<QWidget>(Dlg.get(), Name);
+        ASSERT_TRUE(w->isVisible()) << Name;
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+    QPushButton* Button() { return Find<QPushButton>(Dlg.get(), "btnUpdate"); }
+
+    TFakeClock Clock { 46188.5 };
+    std::unique_ptr<TLXOnlineUpdate> Update;
+    std::unique_ptr<TOnlineUpdateDlg> Dlg;
+    QStringList Started;
+    int Terminated = 0;
+};
+
+TEST_F(UpdateDialog, ChecksOnClickOffersAndRunsTheDownloadAndClosesWithTheChosenInterval)
+{
+    // 1: shown with the message passed in; aaiDisabled shows the first entry.
+    Dlg->Init(aaiDisabled, 3, Update.get(), "<b>Neuigkeiten</b>", uaHasMsgOnly);
+    Dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Dlg.get()));
+    EXPECT_EQ(Dlg->windowTitle(), "Movendo 4.0 Update-Assistent");
+    EXPECT_EQ(Dlg->Message(), "<b>Neuigkeiten</b>");
+    EXPECT_EQ(Find<QComboBox>(Dlg.get(), "cbAutoUpdate")->currentText(), "Alle 2 Wochen");
+    EXPECT_EQ(Button()->text(), "Neue Version suchen");
+    EXPECT_FALSE(Find<QComboBox>(Dlg.get(), "cbAutoUpdate")->isVisible());
+
+    // 2 and 3: the check finds 4.1 and the button offers the download.
+    Click("btnUpdate");
+    EXPECT_TRUE(Dlg->Message().contains("Die <b>neue Version 4.1</b> ist verfügbar!"));
+    EXPECT_EQ(Button()->text(), "Herunterladen && Installieren");
+    EXPECT_TRUE(Button()->isEnabled());
+    Snap(Dlg.get(), "update-offer");
+    EXPECT_FALSE(Find<QProgressBar>(Dlg.get(), "pbProgress")->isVisible());
+
+    // 4: a failing download shows why and keeps the button usable.
+    Click("btnUpdate");
+    EXPECT_TRUE(Dlg->Message().startsWith(LxUpdateErrorHeader + "Das Installationsprogramm konnte nicht heruntergeladen werden."));
+    EXPECT_TRUE(Button()->isEnabled());
+    EXPECT_TRUE(Started.isEmpty());
+    Server->Routes["/cgi-bin/load.cgi?mvd.exe"] = { 200, QByteArray(70000, 's') };
+    Click("btnUpdate");
+    ASSERT_EQ(Started.size(), 1);
+    EXPECT_TRUE(Started[0].endsWith("/load.cgi_mvd.exe")); // the query's "?" is no file-name character
+    EXPECT_EQ(Terminated, 1);
+
+    // 5: the settings row, then closing keeps the chosen interval.
+    const int before = Dlg->height();
+    Click("lSettings");
+    EXPECT_FALSE(Find<QWidget>(Dlg.get(), "lSettings")->isVisible());
+    auto* proxy = Find<QWidget>(Dlg.get(), "lProxy");
+    EXPECT_EQ(Dlg->height(), proxy->y() + proxy->height() + 48 + 16);
+    EXPECT_GT(Dlg->height(), before);
+    Snap(Dlg.get(), "update-settings");
+    auto* cb = Find<QComboBox>(Dlg.get(), "cbAutoUpdate");
+    cb->setFocus();
+    QTest::keyClick(cb, Qt::Key_Down);
+    QTest::keyClick(cb, Qt::Key_Down);
+    EXPECT_EQ(cb->currentText(), "Alle 8 Wochen");
+    Click("btnClose");
+    EXPECT_FALSE(Dlg->isVisible());
+    EXPECT_EQ(Dlg->ResultInterval(), aai8Weeks);
+}
+
+TEST_F(UpdateDialog, CheckOnRequestStartsByItselfOnceVisibleAndAnErrorKeepsTheButton)
+{
+    Server->Routes["/updates.txt"] = { 200, "MVD:4.0\n" };
+    Dlg->Init(aai4Weeks, 0, Update.get(), QString(), uaCheckForUpdate);
+    Dlg->show();
+    QTRY_VERIFY_WITH_TIMEOUT(Dlg->Message().contains("Ihre Version ist <b>aktuell</b>."), 30000);
+    EXPECT_FALSE(Button()->isEnabled()); // nothing more to do
+    EXPECT_EQ(Server->Requests.count("GET /updates.txt"), 1);
+
+    Server->Routes.remove("/updates.txt");
+    Button()->setEnabled(true);
+    Click("btnUpdate");
+    EXPECT_TRUE(Dlg->Message().startsWith(LxUpdateErrorHeader));
+    Snap(Dlg.get(), "update-error");
+    EXPECT_TRUE(Button()->isEnabled());
+    EXPECT_EQ(Button()->text(), "Neue Version suchen");
+    // Closing with the window's close request also takes the interval.
+    Dlg->close();
+    EXPECT_EQ(Dlg->ResultInterval(), aai4Weeks);
+}
+
+TEST_F(UpdateDialog, HasUpdateGoesStraightToTheDownloadOfferAndLinksOpenOnlyForHttpsAndMail)
+{
+    Dlg->Init(aai2Weeks, 0, Update.get(), "x", uaHasUpdate);
+    EXPECT_EQ(Button()->text(), "Herunterladen && Installieren");
+    struct TCase {
+        const char* Target;
+        bool Safe;
+    };
+    for (const TCase& c : { TCase { "https://www.arkwell-software.de/x", true }, TCase { "mailto:info@arkwell.de", true },
+             TCase { "http://www.arkwell-software.de", false }, TCase { "file:///etc/passwd", false },
+             TCase { "/usr/bin/xterm", false }, TCase { "javascript:alert(1)", false } }) {
+        SCOPED_TRACE(c.Target);
+        EXPECT_EQ(LxIsSafeLink(QString::fromLatin1(c.Target)), c.Safe);
+    }
+}
+
+TEST_F(UpdateDialog, ProxyDialogEnablesTheFieldsForManualAndStoresOnOk)
+{
+    TProxyDlg dlg("Arkwell", "MVD");
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    auto* server = Find<QLineEdit>(&dlg, "eServer");
+    EXPECT_TRUE(Find<QRadioButton>(&dlg, "rbNone")->isChecked());
+    EXPECT_FALSE(server->isEnabled());
+    auto* manual = Find<QRadioButton>(&dlg, "rbManual");
+    QTest::mouseClick(manual, Qt::LeftButton, {}, QPoint(8, manual->height() / 2));
+    EXPECT_TRUE(server->isEnabled());
+    Snap(&dlg, "proxy");
+    QTest::keyClicks(server, "proxy.intern");
+    QTest::keyClicks(Find<QLineEdit>(&dlg, "ePort"), "31x28");
+    QTest::keyClicks(Find<QLineEdit>(&dlg, "ePassword"), "Geheim");
+    QTest::keyClick(server, Qt::Key_Return);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    const TProxySettings& s = GetProxySettings("Arkwell", "MVD");
+    EXPECT_EQ(s.ProxyType, ptManual);
+    EXPECT_EQ(s.Server, "proxy.intern");
+    EXPECT_EQ(s.Port, 3128); // digits only
+    TLxIni store("Software\\Arkwell\\Common\\MVD", sifRegistry);
+    EXPECT_EQ(store.ReadString("Proxy", "Type", ""), "ptManual");
+    EXPECT_FALSE(store.ReadString("Proxy", "Password", "").contains("Geheim"));
+}
