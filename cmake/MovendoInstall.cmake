@@ -60,7 +60,8 @@ install(FILES ${_pkg}/copyright ${_gz}/changelog.Debian.gz DESTINATION ${CMAKE_I
 
 # The Debian package (make package). Its library dependencies come from
 # dpkg-shlibdeps; listed by hand is only what the programs load at run time
-# without linking it: Qt's platform plugins and its SVG icon engine.
+# without linking it: Qt's platform plugins and its SVG icon engine, and the
+# trust store the update helper checks the server's certificate against.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME movendo)
 set(CPACK_PACKAGE_VENDOR Arkwell)
@@ -74,7 +75,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.arkwell.de/movendo/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, ca-certificates")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "short guided exercises for people who work at a screen")
 # CPack puts the summary first and indents the lines below.
