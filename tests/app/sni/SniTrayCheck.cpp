@@ -8,6 +8,8 @@
 // gave up.
 //
 //   sni_tray_check <movendo>   (run under dbus-run-session and xvfb-run)
+#include "../helpers/CheckSteps.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -31,36 +33,8 @@
 
 namespace {
 
-bool GFailed = false;
-
-bool Expect(bool Ok, const QString& What)
-{
-    std::printf("%s: %s\n", Ok ? "ok  " : "FAIL", qPrintable(What));
-    std::fflush(stdout);
-    GFailed = GFailed || !Ok;
-    return Ok;
-}
-
-// Lets events come until Done holds or the limit passes; a loaded machine
-// gets the whole limit.
-bool WaitFor(const std::function<bool()>& Done, int LimitMs, const char* Step)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done()) {
-        if (t.elapsed() > LimitMs) {
-            std::printf("FAIL: gave up after %d s waiting for: %s\n", LimitMs / 1000, Step);
-            std::fflush(stdout);
-            GFailed = true;
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    std::printf("ok  : %s (after %lld ms)\n", Step, static_cast<long long>(t.elapsed()));
-    std::fflush(stdout);
-    return true;
-}
+using CheckSteps::Expect;
+using CheckSteps::WaitFor;
 
 // The watcher's side of the protocol: items and hosts register here, and a
 // panel asks which items there are.
@@ -323,8 +297,8 @@ int main(int argc, char** argv)
     else
         movendo.kill();
 
-    std::puts(GFailed ? "FAILED" : "PASS");
-    return GFailed ? 1 : 0;
+    std::puts(CheckSteps::Failed() ? "FAILED" : "PASS");
+    return CheckSteps::Failed() ? 1 : 0;
 }
 
 #include "SniTrayCheck.moc"

@@ -4,6 +4,7 @@
 // then the prompter takes its answer. Each wait names the step that gave up.
 //
 //   prompter_tray_check   (run under xvfb-run; starts trayer itself)
+#include "../helpers/CheckSteps.h"
 #include "Fakes.h"
 #include "LXUtil.h"
 #include "LxIni.h"
@@ -30,34 +31,8 @@
 
 namespace {
 
-bool GFailed = false;
-
-bool Expect(bool Ok, const char* What)
-{
-    std::printf("%s: %s\n", Ok ? "ok  " : "FAIL", What);
-    std::fflush(stdout);
-    GFailed = GFailed || !Ok;
-    return Ok;
-}
-
-// Lets events come until Done holds or the limit passes; a loaded machine
-// gets the whole limit.
-bool WaitFor(const std::function<bool()>& Done, int LimitMs, const char* Step)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done()) {
-        if (t.elapsed() > LimitMs) {
-            std::printf("FAIL: gave up after %d s waiting for: %s\n", LimitMs / 1000, Step);
-            std::fflush(stdout);
-            GFailed = true;
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    return true;
-}
+using CheckSteps::Expect;
+using CheckSteps::WaitFor;
 
 // xdotool as another program would use it; the program's events go on
 // meanwhile.
@@ -141,7 +116,7 @@ int Check()
         s.TimerTimer();
         Expect(TPrompterDlg::Current() == nullptr && s.SecondsToGo == 5 * 60, "\"5 min\" answers the prompter");
         Expect(dlg.isEnabled(), "the main window takes input again");
-        result = GFailed ? 1 : 0;
+        result = CheckSteps::Failed() ? 1 : 0;
     }
     panel.terminate();
     panel.waitForFinished(10000);

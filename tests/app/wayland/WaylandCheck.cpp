@@ -4,6 +4,7 @@
 // from the source the README promises. Each wait names the step that gave up.
 //
 //   wayland_check <expected idle source: mutter, freedesktop, x11 or none>
+#include "../helpers/CheckSteps.h"
 #include "Fakes.h"
 #include "LXUtil.h"
 #include "LxIni.h"
@@ -28,34 +29,8 @@
 
 namespace {
 
-bool GFailed = false;
-
-bool Expect(bool Ok, const QString& What)
-{
-    std::printf("%s: %s\n", Ok ? "ok  " : "FAIL", qPrintable(What));
-    std::fflush(stdout);
-    GFailed = GFailed || !Ok;
-    return Ok;
-}
-
-bool WaitFor(const std::function<bool()>& Done, int LimitMs, const char* Step)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done()) {
-        if (t.elapsed() > LimitMs) {
-            std::printf("FAIL: gave up after %d s waiting for: %s\n", LimitMs / 1000, Step);
-            std::fflush(stdout);
-            GFailed = true;
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    std::printf("ok  : %s\n", Step);
-    std::fflush(stdout);
-    return true;
-}
+using CheckSteps::Expect;
+using CheckSteps::WaitFor;
 
 // What the X server (here XWayland) says of a window: "Map State" and the
 // absolute upper-left corner.
@@ -135,7 +110,7 @@ int Check(const QString& ExpectedIdle)
     });
     s.TimerTimer();
     Expect(TPrompterDlg::Current() == nullptr, QStringLiteral("the prompter is gone after its answer"));
-    return GFailed ? 1 : 0;
+    return CheckSteps::Failed() ? 1 : 0;
 }
 
 } // namespace

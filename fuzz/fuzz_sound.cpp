@@ -1,5 +1,7 @@
-// Sound files as the player gets them from exercise and music folders: the
-// decoder the content asks for, read for two seconds at most,
+// Sound files as the player gets them from exercise and music folders
+// (built twice: fuzz_wav and fuzz_mp3, whose inputs are named for the
+// extension FUZZ_SOUND_EXT and start from WAV or MP3 seeds): the decoder the
+// content asks for, read for two seconds at most,
 // rewound and read again.
 #include "FuzzCommon.h"
 #include "SoundDecoder.h"
@@ -14,7 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-    const QString path = Fuzz::WriteScratch(QStringLiteral("sound.mp3"), Data, Size);
+    const QString path = Fuzz::WriteScratch(QStringLiteral("sound." FUZZ_SOUND_EXT), Data, Size);
     TDecoderError error = TDecoderError::deNone;
     auto decoder = OpenSoundDecoder(path, error);
     if (!decoder)
