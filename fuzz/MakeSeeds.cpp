@@ -208,6 +208,21 @@ int main(int argc, char** argv)
         Put(QStringLiteral("fuzz_player_line"), QStringLiteral("conversation"),
             Framed(hello) + Framed(next) + Framed(QJsonObject { { QStringLiteral("type"), PlayerProtocol::Shown } })
                 + Framed(QJsonObject { { QStringLiteral("type"), PlayerProtocol::Closed } }));
+        auto typed = [](const QString& Type) { return Framed(QJsonObject { { QStringLiteral("type"), Type } }); };
+        // What the player hears: a warm-up, the exercise, the answer to its
+        // question for a follow-up, the end.
+        Put(QStringLiteral("fuzz_player_line"), QStringLiteral("to-player"),
+            typed(PlayerProtocol::WarmUp) + Framed(show)
+                + Framed(QJsonObject { { QStringLiteral("type"), PlayerProtocol::Reply }, { QStringLiteral("id"), 1 },
+                    { QStringLiteral("exercise"), PlayerProtocol::ExerciseToJson(e) } })
+                + typed(PlayerProtocol::Quit));
+        // Everything else the player says while it shows.
+        Put(QStringLiteral("fuzz_player_line"), QStringLiteral("from-player"),
+            Framed(hello) + typed(PlayerProtocol::Shown) + typed(PlayerProtocol::Painted) + typed(PlayerProtocol::Alive)
+                + Framed(QJsonObject { { QStringLiteral("type"), PlayerProtocol::Music }, { QStringLiteral("id"), 2 } })
+                + Framed(QJsonObject { { QStringLiteral("type"), PlayerProtocol::Diag },
+                    { QStringLiteral("what"), QStringLiteral("shown") }, { QStringLiteral("detail"), e.Caption() } })
+                + Framed(next) + typed(PlayerProtocol::Closed));
     }
     // The version file of the update server.
     Put(QStringLiteral("fuzz_version_file"), QStringLiteral("current"),

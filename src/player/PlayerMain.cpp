@@ -100,7 +100,8 @@ private:
     {
         const QString type = Message.value(QLatin1String("type")).toString();
         if (type == Show && !FShowing) {
-            auto e = ExerciseFromJson(Message.value(QLatin1String("exercise")).toObject());
+            QString appDir;
+            auto e = ShowFromJson(Message, FSettings, appDir);
             if (!e) {
                 FChannel->Close();
                 return;
@@ -111,8 +112,6 @@ private:
             // again (a follow-up page starts it anew).
             if (FEngine && !IsBrowserContent(e->FileName()))
                 FEngine.reset();
-            SettingsFromJson(Message.value(QLatin1String("settings")).toObject(), FSettings);
-            const QString appDir = Message.value(QLatin1String("appDir")).toString();
             if (!appDir.isEmpty() && QDir(appDir).exists())
                 SetAppDir(appDir);
             FExercises.push_back(std::move(e));
@@ -138,9 +137,7 @@ private:
                 { QStringLiteral("kind"), int(Kind) } }))
             return nullptr;
         const auto reply = FChannel->WaitFor(Reply, id, ReplyTimeoutMs);
-        if (!reply || !reply->value(QLatin1String("exercise")).isObject())
-            return nullptr;
-        auto e = ExerciseFromJson(reply->value(QLatin1String("exercise")).toObject());
+        auto e = reply ? ReplyExerciseFromJson(*reply) : nullptr;
         if (!e)
             return nullptr;
         FExercises.push_back(std::move(e));
@@ -153,7 +150,7 @@ private:
         if (!FChannel->Send({ { QStringLiteral("type"), Music }, { QStringLiteral("id"), id } }))
             return QString();
         const auto reply = FChannel->WaitFor(Reply, id, ReplyTimeoutMs);
-        return reply ? reply->value(QLatin1String("file")).toString() : QString();
+        return reply ? ReplyFileFromJson(*reply) : QString();
     }
 
     void Run()

@@ -100,6 +100,24 @@ void SettingsFromJson(const QJsonObject& O, TSettings& S)
     S.SetInstructionsSound(b("instructionsSound"));
 }
 
+std::unique_ptr<TExercise> ShowFromJson(const QJsonObject& Message, TSettings& Settings, QString& AppDir)
+{
+    auto e = ExerciseFromJson(Message.value(QLatin1String("exercise")).toObject());
+    if (!e)
+        return nullptr;
+    SettingsFromJson(Message.value(QLatin1String("settings")).toObject(), Settings);
+    AppDir = Message.value(QLatin1String("appDir")).toString();
+    return e;
+}
+
+std::unique_ptr<TExercise> ReplyExerciseFromJson(const QJsonObject& Reply)
+{
+    const QJsonValue e = Reply.value(QLatin1String("exercise"));
+    return e.isObject() ? ExerciseFromJson(e.toObject()) : nullptr;
+}
+
+QString ReplyFileFromJson(const QJsonObject& Reply) { return Reply.value(QLatin1String("file")).toString(); }
+
 } // namespace PlayerProtocol
 
 TPlayerChannel::TPlayerChannel(QIODevice* Device, QObject* Parent)

@@ -63,6 +63,16 @@ bool ValidExerciseType(int Kind);
 QJsonObject SettingsToJson(const TSettings& S);
 void SettingsFromJson(const QJsonObject& O, TSettings& S);
 
+// What the player takes out of a "show" message: the exercise (nothing when
+// its record is malformed; then Settings and AppDir stay as they are), the
+// settings and the program folder the resident program runs from.
+std::unique_ptr<TExercise> ShowFromJson(const QJsonObject& Message, TSettings& Settings, QString& AppDir);
+// The exercise of a reply to "next": nothing when there is none or its
+// record is malformed.
+std::unique_ptr<TExercise> ReplyExerciseFromJson(const QJsonObject& Reply);
+// The music file of a reply to "music" (empty: none).
+QString ReplyFileFromJson(const QJsonObject& Reply);
+
 } // namespace PlayerProtocol
 
 class TPlayerChannel : public QObject {

@@ -67,7 +67,7 @@ qint64 TPlayerProcess::PlayerPid() const { return FProcess ? FProcess->processId
 
 bool TPlayerProcess::Prestart()
 {
-    if (FProcess)
+    if (FProcess || FChannel)
         return true;
     FReady = false;
     FWindowClosed = false;
@@ -90,14 +90,33 @@ bool TPlayerProcess::Prestart()
         if (Error == QProcess::FailedToStart)
             OnProcessEnded();
     });
-    FChannel = new TPlayerChannel(FProcess.get(), this);
+    ConnectLine(FProcess.get());
+    FProcess->start();
+    return true;
+}
+
+bool TPlayerProcess::AttachLine(QIODevice* Line)
+{
+    if (FProcess || FChannel || !Line)
+        return false;
+    FReady = false;
+    FWindowClosed = false;
+    ConnectLine(Line);
+    return true;
+}
+
+void TPlayerProcess::ConnectLine(QIODevice* Line)
+{
+    FChannel = new TPlayerChannel(Line, this);
     connect(FChannel, &TPlayerChannel::MessageReceived, this, &TPlayerProcess::OnMessage);
     connect(FChannel, &TPlayerChannel::Closed, this, [this] {
-        // Without the line the player is of no use; its end follows.
+        // Without the line the player is of no use; a process's end
+        // follows, a line of its own is let go now.
         if (FExecuting && !FWindowClosed)
             Fail(FReady ? prCrashed : prFailedToStart);
+        else if (!FProcess && !FExecuting)
+            Cleanup();
     });
-    FProcess->start();
 
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
@@ -107,7 +126,6 @@ bool TPlayerProcess::Prestart()
     });
     timer->start(StartTimeoutMs);
     FStartTimer = timer;
-    return true;
 }
 
 void TPlayerProcess::OnMessage(const QJsonObject& Message)

@@ -25,6 +25,7 @@
 #include <memory>
 
 class QEventLoop;
+class QIODevice;
 class QTimer;
 class TPlayerChannel;
 class TSettings;
@@ -68,6 +69,10 @@ public:
     // Starts the player in the background (nothing happens when one is
     // already starting or waiting); false when it cannot even be tried.
     bool Prestart();
+    // Talks over Line (open for reading and writing, not owned) to a player
+    // that is already running instead of starting one; the line's rules and
+    // time limits are the same. False when a player is already on hand.
+    bool AttachLine(QIODevice* Line);
     // Ends a player that was started but not used.
     void Discard();
     bool IsRunning() const;
@@ -103,6 +108,7 @@ signals:
     void Finished();
 
 private:
+    void ConnectLine(QIODevice* Line);
     void OnMessage(const QJsonObject& Message);
     void OnProcessEnded();
     void Fail(TResult Result);

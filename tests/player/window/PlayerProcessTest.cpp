@@ -264,3 +264,54 @@ TEST_F(PlayerProcess, AnOverlongSidecarTextIsCutNotTakenForACrash)
     EXPECT_TRUE(Boxes.Shown.empty()) << Boxes.Texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(Diags.contains(QStringLiteral("shown=Schultern kreisen"))) << Diags.join(QLatin1Char('\n')).toStdString();
 }
+
+TEST_F(PlayerProcess, APlayerOnALineOfItsOwnIsServedAndHeldToTheSameRules)
+{
+    auto follow = MakeExercise(etActivePause, QString(), QStringLiteral("Nacken dehnen"));
+    Process.OnGetNextExercise = [&](QObject*, TExerciseType, TExercise*& E) { E = follow.get(); };
+    auto message = [](const QString& Type) { return QJsonObject { { QStringLiteral("type"), Type } }; };
+    // What the player says first; after "hello" it asks for a follow-up
+    // when it is shown the exercise and closes its window on the answer.
+    const struct {
+        const char* Says;
+        TPlayerProcess::TResult Result;
+        QStringList Heard;
+    } cases[] = {
+        { "hello", TPlayerProcess::prClosed, { "show", "reply", "Nacken dehnen" } },
+        { "shown", TPlayerProcess::prFailedToStart, {} },
+        { nullptr, TPlayerProcess::prFailedToStart, {} }, // the line ends before a word
+    };
+    for (const auto& c : cases) {
+        Boxes.Shown.clear();
+        int a[2];
+        int b[2];
+        ASSERT_EQ(pipe(a), 0);
+        ASSERT_EQ(pipe(b), 0);
+        TPipeDevice ours(a[0], b[1]);
+        TPipeDevice theirs(b[0], a[1]);
+        TPlayerChannel player(&theirs);
+        QStringList heard;
+        QObject::connect(&player, &TPlayerChannel::MessageReceived, [&](const QJsonObject& m) {
+            const QString type = m.value(QLatin1String("type")).toString();
+            heard << type;
+            if (type == PlayerProtocol::Show) {
+                player.Send({ { QStringLiteral("type"), PlayerProtocol::Next }, { QStringLiteral("id"), 1 },
+                    { QStringLiteral("kind"), int(etActivePause) } });
+            } else if (type == PlayerProtocol::Reply) {
+                if (auto e = PlayerProtocol::ReplyExerciseFromJson(m))
+                    heard << e->Caption();
+                player.Send(message(PlayerProtocol::Closed));
+            }
+        });
+        ASSERT_TRUE(Process.AttachLine(&ours));
+        EXPECT_FALSE(Process.AttachLine(&ours)) << "one player at a time";
+        if (c.Says)
+            player.Send(message(QString::fromLatin1(c.Says)));
+        else
+            theirs.close();
+        EXPECT_EQ(Process.Execute(*First, Settings), c.Result) << c.Says;
+        EXPECT_EQ(heard, c.Heard) << c.Says;
+        EXPECT_EQ(Boxes.Shown.size(), c.Result == TPlayerProcess::prClosed ? 0u : 1u) << c.Says;
+        EXPECT_FALSE(Process.IsReady());
+    }
+}
