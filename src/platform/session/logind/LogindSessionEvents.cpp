@@ -29,6 +29,13 @@ public:
         if (!session.isEmpty()) {
             FBus.connect(Login1, session, SessionInterface, QStringLiteral("Lock"), this, SLOT(OnLock()));
             FBus.connect(Login1, session, SessionInterface, QStringLiteral("Unlock"), this, SLOT(OnUnlock()));
+            // The bus learns of these subscriptions without answering; a
+            // lock right after the start would pass unseen. One question
+            // answered after them means they are in place.
+            FBus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                          QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.Peer"),
+                          QStringLiteral("Ping")),
+                QDBus::Block, TimeoutMs);
         }
         return true;
     }
