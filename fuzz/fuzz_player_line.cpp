@@ -84,7 +84,7 @@ void FeedThenEnd(TLineDevice& Device)
 }
 
 // The player: waits for the reply to its question for a follow-up while
-// "show", "warmup" and "quit" arrive as they come.
+// the other messages arrive as they come ("show" is taken apart).
 void PlayerSide(const QByteArray& In)
 {
     TLineDevice device(In);

@@ -69,8 +69,6 @@ bool TPlayerProcess::Prestart()
 {
     if (FProcess || FChannel)
         return true;
-    FReady = false;
-    FWindowClosed = false;
 
     FProcess = std::make_unique<QProcess>();
     FProcess->setProgram(Program);
@@ -99,14 +97,14 @@ bool TPlayerProcess::AttachLine(QIODevice* Line)
 {
     if (FProcess || FChannel || !Line)
         return false;
-    FReady = false;
-    FWindowClosed = false;
     ConnectLine(Line);
     return true;
 }
 
 void TPlayerProcess::ConnectLine(QIODevice* Line)
 {
+    FReady = false;
+    FWindowClosed = false;
     FChannel = new TPlayerChannel(Line, this);
     connect(FChannel, &TPlayerChannel::MessageReceived, this, &TPlayerProcess::OnMessage);
     connect(FChannel, &TPlayerChannel::Closed, this, [this] {

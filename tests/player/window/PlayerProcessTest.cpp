@@ -14,11 +14,32 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 namespace {
+
+// The two ends of a line made of two pipes; each end owns its descriptors.
+struct TPipeLine {
+    std::unique_ptr<TPipeDevice> Left;
+    std::unique_ptr<TPipeDevice> Right;
+};
+TPipeLine MakePipeLine()
+{
+    int a[2];
+    int b[2];
+    if (pipe(a) != 0)
+        return {};
+    if (pipe(b) != 0) {
+        close(a[0]);
+        close(a[1]);
+        return {};
+    }
+    return { std::make_unique<TPipeDevice>(a[0], b[1]), std::make_unique<TPipeDevice>(b[0], a[1]) };
+}
 
 class PlayerProcess : public ::testing::Test {
 protected:
@@ -190,13 +211,10 @@ TEST(PlayerChannel, OversizedOrMalformedMessagesEndTheLine)
 
 TEST(PlayerChannel, MessagesGoBothWaysAndTheEndOfThePipeClosesTheLine)
 {
-    int a[2];
-    int b[2];
-    ASSERT_EQ(pipe(a), 0);
-    ASSERT_EQ(pipe(b), 0);
-    TPipeDevice left(a[0], b[1]);
-    TPipeDevice right(b[0], a[1]);
-    TPlayerChannel l(&left);
+    const TPipeLine line = MakePipeLine();
+    ASSERT_TRUE(line.Left && line.Right);
+    TPipeDevice& right = *line.Right;
+    TPlayerChannel l(line.Left.get());
     TPlayerChannel r(&right);
     QStringList seen;
     QObject::connect(&r, &TPlayerChannel::MessageReceived, [&](const QJsonObject& m) {
@@ -283,12 +301,10 @@ TEST_F(PlayerProcess, APlayerOnALineOfItsOwnIsServedAndHeldToTheSameRules)
     };
     for (const auto& c : cases) {
         Boxes.Shown.clear();
-        int a[2];
-        int b[2];
-        ASSERT_EQ(pipe(a), 0);
-        ASSERT_EQ(pipe(b), 0);
-        TPipeDevice ours(a[0], b[1]);
-        TPipeDevice theirs(b[0], a[1]);
+        const TPipeLine line = MakePipeLine();
+        ASSERT_TRUE(line.Left && line.Right);
+        TPipeDevice& ours = *line.Left;
+        TPipeDevice& theirs = *line.Right;
         TPlayerChannel player(&theirs);
         QStringList heard;
         QObject::connect(&player, &TPlayerChannel::MessageReceived, [&](const QJsonObject& m) {
