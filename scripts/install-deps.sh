@@ -9,6 +9,8 @@ set -euo pipefail
 PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config
+  # a compiler cache for rebuilds in several checkouts (CMakeLists.txt uses it when present)
+  ccache
   # Qt 6.4
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-translations-l10n libgl-dev
   # sound, encryption, idle time
