@@ -5,6 +5,7 @@
 #include "controls/LXLabel.h"
 #include "LXOnlineUpdateForm.h"
 #include "controls/LxHtmlLabel.h"
+#include "LxHttpHelper.h"
 #include "LxIni.h"
 #include "NetFixture.h"
 #include "ProxyDlg.h"
