@@ -8,6 +8,14 @@
 
 #include <functional>
 
+// The remote-support tool is a Windows program: elsewhere "Fernwartung"
+// opens the maker's remote-support page in the browser instead.
+#ifdef Q_OS_WIN
+constexpr bool LxRemoteSupportWebPage = false;
+#else
+constexpr bool LxRemoteSupportWebPage = true;
+#endif
+
 class TFernwartungLoader {
 public:
     TFernwartungLoader(const QString& ToolUrl, const QString& VendorID, const QString& ProductID);

@@ -31,7 +31,7 @@ void ApplyContactData(TLxMakerInfo& Info, const QString& Text)
         QString key, value;
         SplitKeyValue(line, key, value, QStringLiteral("="));
         key = key.trimmed();
-        value = value.trimmed();
+        value = LxCapText(value.trimmed(), LxServerTextMax);
         if (key.compare(QLatin1String("Street"), Qt::CaseInsensitive) == 0)
             street = value;
         else if (key.compare(QLatin1String("City"), Qt::CaseInsensitive) == 0)

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 
 #include <array>
+#include <cstring>
 
 namespace {
 struct TIntervalInfo {
@@ -31,6 +32,17 @@ constexpr std::array<TIntervalInfo, 5> Intervals { {
 
 const QString KeyNeedsUpdateCheck = QStringLiteral("NeedsUpdateCheck");
 
+// An error text (with parts from the server) as markup: shown as it is,
+// with its line breaks.
+QString ErrorMarkup(const QString& Text)
+{
+    return LxMarkupEscape(Text).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+}
+
+// The most news items listed, and the most characters of one.
+constexpr int MaxNewsItems = 20;
+constexpr int MaxNewsText = 500;
+
 TDateTime Jan2000()
 {
     TDateTime d = 0;
@@ -38,16 +50,26 @@ TDateTime Jan2000()
     return d;
 }
 
-// A name for the downloaded file that stays inside the download folder.
-QString SafeFileName(QString Name)
+// Characters that never go into a downloaded file's name: path and drive
+// separators, the characters Windows refuses, control characters and the
+// invisible format characters (such as the right-to-left override that
+// disguises "exe.txt" as "txt.exe").
+bool BadNameChar(char32_t C)
 {
-    static const QRegularExpression bad(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
-    Name.replace(bad, QStringLiteral("_"));
-    while (Name.startsWith(QLatin1Char('.')))
-        Name.remove(0, 1);
-    return Name.trimmed();
+    if (C < 0x20 || C == 0x7f)
+        return true;
+    switch (QChar::category(C)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        break;
+    }
+    return C < 0x80 && std::strchr("\\/:*?\"<>|", char(C)) != nullptr;
 }
-
 // Reads a date-time value that may be malformed: the default then.
 TDateTime ReadDateSafe(TCustomIniFile& Store, const QString& Sec, const QString& Key, TDateTime Default, bool WithTime)
 {
@@ -58,6 +80,35 @@ TDateTime ReadDateSafe(TCustomIniFile& Store, const QString& Sec, const QString&
     }
 }
 } // namespace
+
+QString LxSafeDownloadName(const QString& Name)
+{
+    QString out;
+    for (const char32_t c : Name.toUcs4()) {
+        if (BadNameChar(c))
+            out += QLatin1Char('_');
+        else
+            out += QString::fromUcs4(&c, 1);
+    }
+    // A name from a server may be long: the end with the extension stays.
+    constexpr int maxName = 120;
+    if (out.size() > maxName) {
+        const qsizetype dot = out.lastIndexOf(QLatin1Char('.'));
+        const QString ext = dot > 0 && out.size() - dot <= 16 ? out.mid(dot) : QString();
+        out = out.left(maxName - ext.size()) + ext;
+        if (out.at(maxName - ext.size() - 1).isHighSurrogate())
+            out.remove(maxName - ext.size() - 1, 1);
+    }
+    // Last of all: no blank or dot in front (no hidden file), no blank at
+    // the end.
+    qsizetype from = 0;
+    while (from < out.size() && (out.at(from).isSpace() || out.at(from) == QLatin1Char('.')))
+        ++from;
+    out.remove(0, from);
+    while (!out.isEmpty() && out.back().isSpace())
+        out.chop(1);
+    return out;
+}
 
 const QString TLXOnlineUpdate::UpdateCheckSection = QStringLiteral("UpdateCheck");
 
@@ -128,6 +179,8 @@ std::unique_ptr<TLxHttpClient> TLXOnlineUpdate::MakeClient()
     auto http = CreateLxHttpClient();
     InitSSL(*http);
     ApplyProxySettings(*http, GetProxySettings(FIdentity.VendorID, FIdentity.ProductID));
+    if (OnClientMade)
+        OnClientMade(*http);
     return http;
 }
 
@@ -222,7 +275,7 @@ bool TLXOnlineUpdate::CheckForUpdates(QString& Msg, TUpdateAction& Action, bool 
             Action = uaError;
             QString text;
             HandleIdHttpException(http ? http->Proxy : TLxHttpProxy(), e, text, LxUpdateGotoMsg);
-            Msg = LxUpdateErrorHeader + text.replace(QStringLiteral("\r\n"), QStringLiteral("<br>")) + AlternativeLink();
+            Msg = LxUpdateErrorHeader + ErrorMarkup(text) + AlternativeLink();
             if (DebugSwitch)
                 Msg += QStringLiteral("\r\n") + UrlVersionFile;
         }
@@ -250,6 +303,7 @@ void TLXOnlineUpdate::ReadVersionFile(const QString& Text, QString& Msg, QString
     const QString shortDate = LxFormatToQt(FormatSettings().ShortDateFormat);
     bool inNews = false;
     bool found = false;
+    int listed = 0;
     const QStringList lines = Text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     for (const QString& line : lines) {
         if (!inNews) {
@@ -267,13 +321,15 @@ void TLXOnlineUpdate::ReadVersionFile(const QString& Text, QString& Msg, QString
                 second = version.mid(bar + 1).trimmed();
                 version.truncate(bar);
             }
-            version = version.trimmed();
+            version = LxCapText(version.trimmed(), LxServerTextMax);
+            // A checksum belongs to the version on its own line only.
+            FExpectedSha256.clear();
             if (Ver2GreaterVer1(FIdentity.Version, version)) {
                 Action = uaHasUpdate;
                 static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
                 if (hex.match(second).hasMatch())
                     FExpectedSha256 = second.toLower();
-                Msg = QStringLiteral("Die <b>neue Version ") + version
+                Msg = QStringLiteral("Die <b>neue Version ") + LxMarkupEscape(version)
                     + QStringLiteral("</b> ist verfügbar!<br><br>Bitte klicken Sie auf \"Herunterladen & Installieren\"");
                 if (!UrlProgChanges.isEmpty())
                     Msg += QStringLiteral(" oder:<br><br><li><a:\"") + UrlProgChanges
@@ -293,18 +349,26 @@ void TLXOnlineUpdate::ReadVersionFile(const QString& Text, QString& Msg, QString
         int id = idText.trimmed().toInt(&ok);
         if (!ok)
             id = 0;
+        // A news line whose date cannot be read is shown without a date (its
+        // age is unknown): the maker's news is not lost to a typing error,
+        // and neither is the rest of the check.
         TDateTime date = 0;
+        bool dated = true;
         try {
             date = StrToDateFormat(dateText.trimmed(), QStringLiteral("YYYY-MM-DD"));
         } catch (const EConvertError&) {
-            // A broken news line is left out; the check still counts.
             Failed = true;
-            continue;
+            dated = false;
         }
-        if (date <= today - 180)
+        if (dated && date <= today - 180)
             continue;
-        News += QStringLiteral("<li><b>") + DT::ToQDate(date).toString(shortDate) + QStringLiteral("</b><br>") + text
-            + QStringLiteral("<br><br>");
+        if (++listed > MaxNewsItems)
+            continue;
+        text = LxCapText(text, MaxNewsText);
+        News += QStringLiteral("<li>")
+            + (dated ? QStringLiteral("<b>") + DT::ToQDate(date).toString(shortDate) + QStringLiteral("</b><br>")
+                     : QString())
+            + text + QStringLiteral("<br><br>");
         if (id > LastMsgID && Action != uaHasUpdate)
             Action = uaHasMsgOnly;
         NewLastMsgID = qMax(NewLastMsgID, id);
@@ -321,10 +385,19 @@ void TLXOnlineUpdate::ReadVersionFile(const QString& Text, QString& Msg, QString
     }
 }
 
+void TLXOnlineUpdate::CancelDownload()
+{
+    FCancelRequested = true;
+    if (FActiveHttp)
+        FActiveHttp->Cancel();
+}
+
 bool TLXOnlineUpdate::Download(QString& ErrorMsg)
 {
     ErrorMsg = LxUpdateErrorHeader + QStringLiteral("Das Installationsprogramm konnte nicht heruntergeladen werden.");
     FDownloadedFile.clear();
+    FCancelRequested = false;
+    FDownloading = true;
     bool result = false;
     SetDefaultUrls();
     QString tempFile;
@@ -356,7 +429,14 @@ bool TLXOnlineUpdate::Download(QString& ErrorMsg)
         };
         // The installer's size is bounded by what the server announces; this
         // is only the outer limit.
+        FActiveHttp = http.get();
+        if (FCancelRequested)
+            http->Cancel();
         http->GetToFile(UrlProgDownloadDirect, tempFile, qint64(2) * 1024 * 1024 * 1024);
+        FActiveHttp = nullptr;
+        // Cancelled while the transfer was ending: nothing is handed over.
+        if (FCancelRequested)
+            throw ELxHttpError(ELxHttpError::hekCancelled, LxHttpCancelledText());
 
         if (!FExpectedSha256.isEmpty()) {
             QFile f(tempFile);
@@ -369,7 +449,7 @@ bool TLXOnlineUpdate::Download(QString& ErrorMsg)
         }
 
         const QString last = http->LastUrl();
-        QString name = SafeFileName(last.mid(last.lastIndexOf(QLatin1Char('/')) + 1));
+        QString name = LxSafeDownloadName(last.mid(last.lastIndexOf(QLatin1Char('/')) + 1));
         if (name.isEmpty())
             name = FIdentity.ProductID.toLower() + QStringLiteral("-setup");
         TTempFileRenamer renamer(QDir(dir).filePath(name), false);
@@ -396,6 +476,7 @@ bool TLXOnlineUpdate::Download(QString& ErrorMsg)
             QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
         result = true;
     } catch (const std::exception& e) {
+        FActiveHttp = nullptr;
         if (!tempFile.isEmpty())
             QFile::remove(tempFile);
         const auto* lx = dynamic_cast<const ELxError*>(&e);
@@ -405,12 +486,13 @@ bool TLXOnlineUpdate::Download(QString& ErrorMsg)
             HandleIdHttpException(*http, e, explained, LxUpdateGotoMsg);
             text = explained;
         }
-        ErrorMsg += QStringLiteral("<br><br>") + text.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+        ErrorMsg += QStringLiteral("<br><br>") + ErrorMarkup(text);
         // The installer is there but did not start: the user can start it from its folder.
         if (!FDownloadedFile.isEmpty())
             ErrorMsg += QStringLiteral("<br><br><a:\"") + LxOpenDownloadFolderLink
                 + QStringLiteral("\">Download-Ordner öffnen</a>");
     }
     ErrorMsg += AlternativeLink();
+    FDownloading = false;
     return result;
 }

@@ -48,6 +48,9 @@ struct TLxProgramIdentity {
 };
 // The maker's update server (the one place its host name is written).
 QString ArkwellServerUrl();
+// The name a downloaded file gets from the last part of its address: no
+// path, no hidden or disguised name (empty when nothing is left).
+QString LxSafeDownloadName(const QString& Name);
 
 class TLXOnlineUpdate : public QObject {
     Q_OBJECT
@@ -78,6 +81,9 @@ public:
     // Hands the installer to the desktop (default: its opener, never run
     // directly); false with the German error text.
     std::function<bool(const QString& FileName, QString& Error)> OnStartInstaller;
+    // Called with each HTTP client made, after its set-up (tests shorten
+    // its limits here).
+    std::function<void(TLxHttpClient& Http)> OnClientMade;
     // Where the installer goes; empty: the user's download folder.
     QString DownloadDir;
     // The crash flag's file and section; empty: Except.ini of the vendor and
@@ -96,6 +102,10 @@ public:
     bool Download(QString& ErrorMsg);
     // The installer's file of the last successful download.
     const QString& DownloadedFile() const { return FDownloadedFile; }
+    // Cancels a running download (from a handler while it runs): Download
+    // removes what has arrived, hands nothing over and returns false.
+    void CancelDownload();
+    bool Downloading() const { return FDownloading; }
 
     // The stored interval ("Interval").
     TAutoUpdateInterval StoredInterval();
@@ -104,6 +114,8 @@ public:
     static const QString UpdateCheckSection;
 
     // Reads a version file's text into the message (step after a fetch).
+    // Failed: a news line's date could not be read (the line is shown
+    // without a date).
     void ReadVersionFile(const QString& Text, QString& Msg, QString& News, TUpdateAction& Action, int LastMsgID,
         int& NewLastMsgID, bool& Failed);
 
@@ -116,4 +128,7 @@ private:
     QString FDownloadedFile;
     // The installer's SHA-256 from the version file (lower-case hex; empty: none).
     QString FExpectedSha256;
+    TLxHttpClient* FActiveHttp = nullptr;
+    bool FDownloading = false;
+    bool FCancelRequested = false;
 };

@@ -54,6 +54,11 @@ bool IsInt(const QString& s, bool ThsdSep = false);
 bool SplitKeyValue(const QString& s, QString& Key, QString& Value, const QString& Separator = QStringLiteral("="));
 QString StrDef(const QString& s, const QString& Default);
 QString RepeatStr(const QString& s, int Count);
+// s, or its first MaxChars characters followed by "…" when it is longer.
+QString LxCapText(const QString& s, int MaxChars);
+// s as plain text inside the dialogs' small markup: "&", "<" and ">" become
+// its entities (no tag can begin in it).
+QString LxMarkupEscape(const QString& s);
 // The first run of digits (with a directly preceding "-" when AllowNegative).
 int ExtractFirstNumber(const QString& s, int Default, bool AllowNegative = false);
 // Clears SubStrings and fills it with the pieces of s between separators
@@ -155,6 +160,12 @@ bool ShellExecuteAndWait(const QString& Operation, const QString& FileName, cons
     bool Show = true, const QString& Directory = QString(), TRunAs As = TRunAs::raDocument);
 // The shell result code of the last ShellExecuteAndWait on this thread.
 int LastShellExecuteResult();
+// Opens a document with its program and waits for the desktop's answer;
+// false with the German reason, which names the file.
+bool OpenDocument(const QString& FileName, QString& Error);
+// Opens a document; when that fails, an error box says why, names the file
+// and offers to open the folder it lies in.
+bool OpenDocumentOrOfferFolder(const QString& FileName);
 // The German text for a result code of 32 or less, then "\r\n" and the file.
 QString GetShellExecuteError(int ErrorCode, const QString& FullFileName);
 // True when a command-line argument, after one leading "-" or "/", equals Param.

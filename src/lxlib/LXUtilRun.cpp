@@ -22,6 +22,17 @@ constexpr int SE_ERR_ASSOCINCOMPLETE = 27;
 constexpr int SE_ERR_NOASSOC = 31;
 
 thread_local int tLastResult = SE_SUCCESS;
+// Why the desktop's opener failed the last time it was asked (German).
+thread_local QString tOpenerError;
+
+bool ShellOpen(const QUrl& Url)
+{
+    tOpenerError.clear();
+    const bool ok = Shell().OpenUrl(Url);
+    if (!ok)
+        tOpenerError = Shell().OpenError();
+    return ok;
+}
 
 bool BeginsWithWww(const QString& s) { return s.startsWith(QStringLiteral("www."), Qt::CaseInsensitive); }
 
@@ -48,7 +59,7 @@ bool OpenAddress(const QString& address)
         url = QUrl(s, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty())
         return false;
-    return Shell().OpenUrl(url);
+    return ShellOpen(url);
 }
 
 QString ExtractFileDir(const QString& FileName)
@@ -76,6 +87,7 @@ int ShellRun(const QString& Operation, const QString& FileName, const QString& P
     const QString& Directory, TRunAs As, int& ExitCode)
 {
     ExitCode = 0;
+    tOpenerError.clear();
     if (FileName.isEmpty())
         return SE_ERR_FNF;
     if (IsURL(FileName))
@@ -93,7 +105,7 @@ int ShellRun(const QString& Operation, const QString& FileName, const QString& P
     if (fi.isDir() || explore) {
         if (!fi.isDir())
             return SE_ERR_PNF;
-        return Shell().OpenUrl(QUrl::fromLocalFile(fi.absoluteFilePath())) ? SE_SUCCESS : SE_ERR_ASSOCINCOMPLETE;
+        return ShellOpen(QUrl::fromLocalFile(fi.absoluteFilePath())) ? SE_SUCCESS : SE_ERR_ASSOCINCOMPLETE;
     }
     if (!fi.isReadable())
         return SE_ERR_ACCESSDENIED;
@@ -122,7 +134,7 @@ int ShellRun(const QString& Operation, const QString& FileName, const QString& P
         return SE_SUCCESS;
     }
     // A document: its default program opens it (no process to wait for).
-    return Shell().OpenUrl(QUrl::fromLocalFile(fi.absoluteFilePath())) ? SE_SUCCESS : SE_ERR_NOASSOC;
+    return ShellOpen(QUrl::fromLocalFile(fi.absoluteFilePath())) ? SE_SUCCESS : SE_ERR_NOASSOC;
 }
 
 QString RunUrlErrorText(const QString& url)
@@ -134,9 +146,18 @@ QString RunUrlErrorText(const QString& url)
         .arg(url);
 }
 
+// Why the desktop could not open something, when it said so.
+QString OpenerReason(int Code)
+{
+    return Code == SE_ERR_NOASSOC || Code == SE_ERR_ASSOCINCOMPLETE ? tOpenerError : QString();
+}
+
 void ShowShellError(int Code, const QString& FileName, const QString& UserMsg)
 {
     QString text = GetShellExecuteError(Code, FileName);
+    const QString reason = OpenerReason(Code);
+    if (!reason.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + reason;
     if (!UserMsg.isEmpty())
         text += QStringLiteral("\r\n") + UserMsg;
     ShowMessageError(text);
@@ -146,12 +167,17 @@ void ShowShellError(int Code, const QString& FileName, const QString& UserMsg)
 
 bool RunURL(const QString& url, bool ShowErrorMsg)
 {
+    tOpenerError.clear();
     bool ok = OpenAddress(url);
     // Like a browser's address bar: "arkwell.de" means the web site.
     if (!ok && !BeginsWithWww(url) && !HasScheme(url))
         ok = OpenAddress(QStringLiteral("www.") + url);
-    if (!ok && ShowErrorMsg)
-        ShowMessageError(RunUrlErrorText(url));
+    if (!ok && ShowErrorMsg) {
+        QString text = RunUrlErrorText(url);
+        if (!tOpenerError.isEmpty())
+            text += QStringLiteral("\r\n\r\n") + tOpenerError;
+        ShowMessageError(text);
+    }
     return ok;
 }
 
@@ -223,6 +249,30 @@ bool ShellExecuteAndWait(const QString& Operation, const QString& FileName, cons
 }
 
 int LastShellExecuteResult() { return tLastResult; }
+
+bool OpenDocument(const QString& FileName, QString& Error)
+{
+    Error.clear();
+    if (ShellExecuteAndWait(QStringLiteral("open"), FileName, QString(), false, true, QString(), TRunAs::raDocument))
+        return true;
+    const QString reason = OpenerReason(tLastResult);
+    const QString native = QDir::toNativeSeparators(FileName);
+    Error = reason.isEmpty() ? GetShellExecuteError(tLastResult, native)
+                             : QStringLiteral("Die Datei \"%1\" konnte nicht geöffnet werden.\r\n%2").arg(native, reason);
+    return false;
+}
+
+bool OpenDocumentOrOfferFolder(const QString& FileName)
+{
+    QString error;
+    if (OpenDocument(FileName, error))
+        return true;
+    if (MessageDlg(error + QStringLiteral("\r\n\r\nSoll der Ordner geöffnet werden, in dem die Datei liegt?"),
+            TMsgDlgType::mtError, mbYesNo)
+        == mrYes)
+        ExploreFolder(QFileInfo(FileName).absolutePath());
+    return false;
+}
 
 QString GetShellExecuteError(int ErrorCode, const QString& FullFileName)
 {

@@ -133,6 +133,38 @@ QString StrDef(const QString& s, const QString& Default) { return s.isEmpty() ? 
 
 QString RepeatStr(const QString& s, int Count) { return Count > 0 ? s.repeated(Count) : QString(); }
 
+QString LxCapText(const QString& s, int MaxChars)
+{
+    if (s.size() <= MaxChars)
+        return s;
+    qsizetype n = qMax(0, MaxChars);
+    if (n > 0 && s.at(n - 1).isHighSurrogate())
+        --n; // never half a character
+    return s.left(n) + QChar(0x2026);
+}
+
+QString LxMarkupEscape(const QString& s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : s) {
+        switch (c.unicode()) {
+        case '&':
+            out += QStringLiteral("&amp;");
+            break;
+        case '<':
+            out += QStringLiteral("&lt;");
+            break;
+        case '>':
+            out += QStringLiteral("&gt;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 int ExtractFirstNumber(const QString& s, int Default, bool AllowNegative)
 {
     qsizetype i = 0;

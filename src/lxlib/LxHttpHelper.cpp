@@ -9,8 +9,10 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTimer>
+#include <QUrl>
 
 #include <optional>
+#include <utility>
 
 namespace LxHttpLine {
 QJsonObject ProxyToJson(const TLxHttpProxy& P)
@@ -38,8 +40,9 @@ TLxHttpProxy ProxyFromJson(const QJsonObject& O)
 QJsonObject ErrorToJson(const ELxHttpError& E, const QString& LastUrl)
 {
     return { { QStringLiteral("type"), QStringLiteral("error") }, { QStringLiteral("kind"), int(E.Kind()) },
-        { QStringLiteral("status"), E.HttpStatus() }, { QStringLiteral("message"), E.Message() },
-        { QStringLiteral("lastUrl"), LastUrl } };
+        { QStringLiteral("status"), E.HttpStatus() },
+        { QStringLiteral("message"), LxCapText(E.Message(), LxHelperMessageMax) },
+        { QStringLiteral("lastUrl"), LxCapText(LastUrl, LxHelperUrlMax) } };
 }
 } // namespace LxHttpLine
 
@@ -63,9 +66,10 @@ TLxHelperHttpClient::TLxHelperHttpClient(const QString& Program)
 
 QByteArray TLxHelperHttpClient::Get(const QString& Url, qint64 MaxSize)
 {
-    const QJsonObject r = Run({ { QStringLiteral("method"), QStringLiteral("get") }, { QStringLiteral("url"), Url },
-        { QStringLiteral("maxSize"), double(MaxSize) } });
-    return QByteArray::fromBase64(r.value(QLatin1String("data")).toString().toLatin1());
+    Run({ { QStringLiteral("method"), QStringLiteral("get") }, { QStringLiteral("url"), Url },
+            { QStringLiteral("maxSize"), double(MaxSize) } },
+        MaxSize);
+    return std::exchange(FData, QByteArray());
 }
 
 void TLxHelperHttpClient::GetToFile(const QString& Url, const QString& FileName, qint64 MaxSize)
@@ -88,15 +92,32 @@ qint64 TLxHelperHttpClient::Head(const QString& Url)
     return qint64(r.value(QLatin1String("length")).toDouble(-1));
 }
 
-QJsonObject TLxHelperHttpClient::Run(const QJsonObject& Request)
+namespace {
+ELxHttpError HelperFailed()
 {
+    return ELxHttpError(ELxHttpError::hekOther,
+        QStringLiteral("Das Hilfsprogramm für Internet-Verbindungen (movendo-net) konnte nicht ausgeführt werden. "
+                       "Bitte installieren Sie das Programm neu."));
+}
+} // namespace
+
+QJsonObject TLxHelperHttpClient::Run(const QJsonObject& Request, qint64 MaxSize)
+{
+    CheckCancelled();
     QJsonObject request = Request;
     request.insert(QStringLiteral("proxy"), LxHttpLine::ProxyToJson(Proxy));
     request.insert(QStringLiteral("maxRedirects"), MaxRedirects);
     request.insert(QStringLiteral("stallMs"), StallTimeoutMs);
+    request.insert(QStringLiteral("deadlineMs"), DeadlineMs);
+    request.insert(QStringLiteral("minRate"), double(MinBytesPerSecond));
+    request.insert(QStringLiteral("minRateAfterMs"), MinRateAfterMs);
+    if (ProgressMs > 0)
+        request.insert(QStringLiteral("progressMs"), ProgressMs);
     if (!LxHttpTestCaFile().isEmpty())
         request.insert(QStringLiteral("testCa"), LxHttpTestCaFile());
     FLastUrl = request.value(QLatin1String("url")).toString();
+    const bool smallFile = request.value(QLatin1String("method")).toString() != QLatin1String("file");
+    FData.clear();
 
     QProcess process;
     process.setProgram(FProgram);
@@ -104,27 +125,67 @@ QJsonObject TLxHelperHttpClient::Run(const QJsonObject& Request)
     process.setReadChannel(QProcess::StandardOutput);
     QEventLoop loop;
     std::optional<QJsonObject> answer;
+    std::optional<ELxHttpError> failure;
     bool failedToStart = false;
-    QTimer watchdog; // the helper keeps its own time-outs; this is the last resort
+    // The helper keeps its own limits; these are the last resort. The
+    // watchdog runs from report to report; a small file's transfer has its
+    // overall limit besides.
+    QTimer watchdog;
     watchdog.setSingleShot(true);
-    watchdog.setInterval(StallTimeoutMs + 15000);
+    watchdog.setInterval(WatchdogMs > 0 ? WatchdogMs : StallTimeoutMs + 15000);
+    QTimer overall;
+    overall.setSingleShot(true);
 
-    QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] {
-        watchdog.start();
-        while (process.canReadLine()) {
-            const QJsonObject m = QJsonDocument::fromJson(process.readLine()).object();
-            const QString type = m.value(QLatin1String("type")).toString();
-            if (type == QLatin1String("begin")) {
-                if (OnWorkBegin)
-                    OnWorkBegin(qint64(m.value(QLatin1String("total")).toDouble(-1)));
-            } else if (type == QLatin1String("work")) {
-                if (OnWork)
-                    OnWork(qint64(m.value(QLatin1String("done")).toDouble()));
-            } else if (type == QLatin1String("ok") || type == QLatin1String("error")) {
-                answer = m;
+    auto end = [&](ELxHttpError E) {
+        if (!failure)
+            failure = std::move(E);
+        process.kill();
+    };
+    // Takes one line of the helper; false when the helper is to be ended.
+    auto take = [&](const QByteArray& Line) {
+        const QJsonObject m = QJsonDocument::fromJson(Line).object();
+        const QString type = m.value(QLatin1String("type")).toString();
+        if (type == QLatin1String("begin")) {
+            watchdog.start();
+            if (OnWorkBegin)
+                OnWorkBegin(qint64(m.value(QLatin1String("total")).toDouble(-1)));
+        } else if (type == QLatin1String("work")) {
+            watchdog.start();
+            if (OnWork)
+                OnWork(qint64(m.value(QLatin1String("done")).toDouble()));
+        } else if (type == QLatin1String("data")) {
+            watchdog.start();
+            FData += QByteArray::fromBase64(m.value(QLatin1String("data")).toString().toLatin1());
+            if (FData.size() > MaxSize) {
+                FData.clear();
+                end(ELxHttpError(ELxHttpError::hekTooLarge,
+                    QStringLiteral("Die Antwort des Servers ist größer als erwartet und wurde abgebrochen.")));
+                return false;
             }
+        } else if (type == QLatin1String("ok") || type == QLatin1String("error")) {
+            answer = m;
         }
-    });
+        return true;
+    };
+    // Reads the complete lines; a line over the limit ends the helper.
+    auto readLines = [&] {
+        while (!failure) {
+            if (!process.canReadLine()) {
+                if (process.bytesAvailable() > LxHelperLineLimit)
+                    end(HelperFailed());
+                return;
+            }
+            const QByteArray line = process.readLine(LxHelperLineLimit + 1);
+            if (!line.endsWith('\n')) {
+                end(HelperFailed());
+                return;
+            }
+            if (!take(line))
+                return;
+        }
+    };
+
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, readLines);
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError E) {
         if (E == QProcess::FailedToStart) {
@@ -132,38 +193,50 @@ QJsonObject TLxHelperHttpClient::Run(const QJsonObject& Request)
             loop.quit();
         }
     });
-    QObject::connect(&watchdog, &QTimer::timeout, &loop, [&] { process.kill(); });
+    QObject::connect(&watchdog, &QTimer::timeout, &loop, [&] {
+        end(ELxHttpError(ELxHttpError::hekTimeout,
+            QStringLiteral("Der Server %1 antwortet nicht mehr (Zeitüberschreitung).").arg(QUrl(FLastUrl).host())));
+    });
+    QObject::connect(&overall, &QTimer::timeout, &loop,
+        [&] { end(ELxHttpError(ELxHttpError::hekTooSlow, LxHttpTooSlowText(QUrl(FLastUrl).host()))); });
+    FOnCancel = [&] { end(ELxHttpError(ELxHttpError::hekCancelled, LxHttpCancelledText())); };
 
     process.start();
     if (process.waitForStarted(30000)) {
         process.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
         process.closeWriteChannel();
         watchdog.start();
+        if (smallFile && DeadlineMs > 0)
+            overall.start(DeadlineMs + 15000);
         if (process.state() != QProcess::NotRunning)
             loop.exec();
     } else {
         failedToStart = true;
     }
+    FOnCancel = nullptr;
     if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(5000);
     }
-    // What arrived after the last signal.
-    while (process.canReadLine() || process.bytesAvailable() > 0) {
-        const QJsonObject m = QJsonDocument::fromJson(process.readLine()).object();
-        const QString type = m.value(QLatin1String("type")).toString();
-        if (type == QLatin1String("ok") || type == QLatin1String("error"))
-            answer = m;
+    // What arrived after the last signal: whole lines, and a last one
+    // without its line end.
+    readLines();
+    if (!failure && !answer && process.bytesAvailable() > 0 && process.bytesAvailable() <= LxHelperLineLimit)
+        take(process.readAll());
+    if (failure) {
+        FData.clear();
+        throw *failure;
     }
     if (failedToStart || !answer)
-        throw ELxHttpError(ELxHttpError::hekOther,
-            QStringLiteral("Das Hilfsprogramm für Internet-Verbindungen (movendo-net) konnte nicht ausgeführt werden. "
-                           "Bitte installieren Sie das Programm neu."));
+        throw HelperFailed();
     const QString last = answer->value(QLatin1String("lastUrl")).toString();
     if (!last.isEmpty())
-        FLastUrl = last;
-    if (answer->value(QLatin1String("type")).toString() == QLatin1String("error"))
+        FLastUrl = LxCapText(last, LxHelperUrlMax);
+    if (answer->value(QLatin1String("type")).toString() == QLatin1String("error")) {
+        FData.clear();
         throw ELxHttpError(ELxHttpError::TKind(answer->value(QLatin1String("kind")).toInt()),
-            answer->value(QLatin1String("message")).toString(), answer->value(QLatin1String("status")).toInt());
+            LxCapText(answer->value(QLatin1String("message")).toString(), LxHelperMessageMax),
+            answer->value(QLatin1String("status")).toInt());
+    }
     return *answer;
 }

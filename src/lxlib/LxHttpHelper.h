@@ -6,12 +6,25 @@
 // The line: the client writes one JSON request (method, address, file,
 // limits, proxy) to the helper's standard input; the helper answers with JSON
 // lines on its standard output: {"type":"begin","total":N},
-// {"type":"work","done":N}, and at the end {"type":"ok",...} or
-// {"type":"error",...}. The event loop keeps running meanwhile.
+// {"type":"work","done":N} (at least once a second while bytes arrive),
+// the body of a "get" in pieces {"type":"data","data":BASE64}, and at the end
+// {"type":"ok",...} or {"type":"error",...}. The event loop keeps running
+// meanwhile. No line may be longer than LxHelperLineLimit: a helper that
+// sends one is ended. A watchdog ends a helper that reports nothing for
+// longer than its stall time-out, or that outlives the overall limit of a
+// small file.
 
 #include "LxIndy.h"
 
 #include <QJsonObject>
+
+// The longest line the helper may send, the piece of a body in one line
+// (raw bytes, before base64), and the most characters of an address and of a
+// message in a line.
+constexpr qint64 LxHelperLineLimit = 64 * 1024;
+constexpr qsizetype LxHelperDataChunk = 32 * 1024;
+constexpr int LxHelperUrlMax = 8000;
+constexpr int LxHelperMessageMax = 2000;
 
 class TLxHelperHttpClient final : public TLxHttpClient {
 public:
@@ -23,9 +36,15 @@ public:
     qint64 Head(const QString& Url) override;
     QString Encipher(const QString& Text, const QString& Key) override;
 
+    // The watchdog's time without a report (0: the stall time-out + 15 s)
+    // and the helper's interval of progress reports (0: its own, 1 s).
+    int WatchdogMs = 0;
+    int ProgressMs = 0;
+
 private:
-    QJsonObject Run(const QJsonObject& Request);
+    QJsonObject Run(const QJsonObject& Request, qint64 MaxSize = 0);
     QString FProgram;
+    QByteArray FData; // the body of the last "get"
 };
 
 // The helper beside this program: its path.

@@ -23,6 +23,27 @@ QString TLxHttpClient::Encipher(const QString&, const QString&)
     throw ELxHttpError(ELxHttpError::hekOther, QStringLiteral("Das Passwort kann nicht verschlüsselt werden."));
 }
 
+QString LxHttpTooSlowText(const QString& Host)
+{
+    return QStringLiteral("Die Verbindung zum Server %1 ist zu langsam. Bitte versuchen Sie es später noch einmal.")
+        .arg(Host);
+}
+
+QString LxHttpCancelledText() { return QStringLiteral("Die Übertragung wurde abgebrochen."); }
+
+void TLxHttpClient::Cancel()
+{
+    FCancelled = true;
+    if (FOnCancel)
+        FOnCancel();
+}
+
+void TLxHttpClient::CheckCancelled() const
+{
+    if (FCancelled)
+        throw ELxHttpError(ELxHttpError::hekCancelled, LxHttpCancelledText());
+}
+
 void SetLxHttpFactory(TLxHttpFactory F) { Factory() = std::move(F); }
 
 std::unique_ptr<TLxHttpClient> CreateLxHttpClient()
@@ -44,18 +65,15 @@ void SetLxHttpAvailableCheck(std::function<bool()> Check) { AvailableCheck() = s
 void SetLxHttpTestCaFile(const QString& FileName) { TestCa() = FileName; }
 QString LxHttpTestCaFile() { return TestCa(); }
 
-bool LxOpenDownloaded(const QString& FileName, QString& Error)
-{
-    if (ShellExecuteAndWait(QStringLiteral("open"), FileName, QString(), false, true, QString(), TRunAs::raDocument))
-        return true;
-    Error = GetShellExecuteError(LastShellExecuteResult(), FileName);
-    return false;
-}
+bool LxOpenDownloaded(const QString& FileName, QString& Error) { return OpenDocument(FileName, Error); }
 
 void InitSSL(TLxHttpClient& Http)
 {
     Http.MaxRedirects = LxHttpMaxRedirects;
     Http.StallTimeoutMs = LxHttpStallTimeoutMs;
+    Http.DeadlineMs = LxHttpSmallFileDeadlineMs;
+    Http.MinBytesPerSecond = LxHttpMinDownloadRate;
+    Http.MinRateAfterMs = LxHttpMinRateAfterMs;
 }
 
 void HandleIdHttpException(

@@ -10,7 +10,10 @@
 //
 // Every transfer is HTTPS with the certificate and host name checked against
 // the system's trust store, at most 5 redirects (never to plain HTTP), a size
-// limit per request and a time-out when nothing arrives for 30 seconds.
+// limit per request, a time-out when nothing arrives for 30 seconds and an
+// overall limit: small files (Get, Head) end after 2 minutes, downloads
+// (GetToFile) when after the first minute less than 10 KB a second have
+// arrived on average.
 
 #include "LXUtil.h"
 
@@ -48,6 +51,8 @@ public:
         hekRedirect, // a redirect to plain HTTP or too many redirects
         hekHttpStatus, // the server answered with an error status
         hekChecksum, // the download does not match its announced checksum
+        hekTooSlow, // the overall limit of the transfer was reached
+        hekCancelled, // the user cancelled the transfer
     };
     ELxHttpError(TKind Kind, const QString& Message, int HttpStatus = 0)
         : ELxError(Message)
@@ -67,6 +72,18 @@ private:
 constexpr qint64 LxHttpSmallFileLimit = 1024 * 1024;
 constexpr int LxHttpMaxRedirects = 5;
 constexpr int LxHttpStallTimeoutMs = 30000;
+// The overall limits: the whole transfer of a small file; the average rate a
+// download must keep after its first minute.
+constexpr int LxHttpSmallFileDeadlineMs = 2 * 60 * 1000;
+constexpr qint64 LxHttpMinDownloadRate = 10 * 1024;
+constexpr int LxHttpMinRateAfterMs = 60 * 1000;
+// The most characters of a text from the server (a reason phrase, a version,
+// an address line) that reach a window.
+constexpr int LxServerTextMax = 300;
+
+// The German texts of the overall limit and of a cancelled transfer.
+QString LxHttpTooSlowText(const QString& Host);
+QString LxHttpCancelledText();
 
 class TLxHttpClient {
 public:
@@ -76,6 +93,12 @@ public:
     int MaxRedirects = LxHttpMaxRedirects;
     // Given up when nothing arrives for this long.
     int StallTimeoutMs = LxHttpStallTimeoutMs;
+    // The overall limits (0: none): Get and Head end after DeadlineMs; a
+    // GetToFile ends when, after MinRateAfterMs, fewer than
+    // MinBytesPerSecond have arrived per second on average.
+    int DeadlineMs = LxHttpSmallFileDeadlineMs;
+    qint64 MinBytesPerSecond = LxHttpMinDownloadRate;
+    int MinRateAfterMs = LxHttpMinRateAfterMs;
     // The transfer begins with this expected total (-1: unknown), and so
     // many bytes have arrived.
     std::function<void(qint64 Total)> OnWorkBegin;
@@ -93,8 +116,21 @@ public:
     // The address of the last request made (after redirects).
     const QString& LastUrl() const { return FLastUrl; }
 
+    // Cancels the running transfer (from a handler while it runs, such as
+    // the user's answer to a question); it and every later one of this
+    // client end with hekCancelled.
+    void Cancel();
+    bool Cancelled() const { return FCancelled; }
+
 protected:
+    // Throws hekCancelled after Cancel.
+    void CheckCancelled() const;
     QString FLastUrl;
+    // What Cancel does to the running transfer (set while one runs).
+    std::function<void()> FOnCancel;
+
+private:
+    bool FCancelled = false;
 };
 
 using TLxHttpFactory = std::function<std::unique_ptr<TLxHttpClient>()>;
@@ -117,7 +153,8 @@ void SetLxHttpTestCaFile(const QString& FileName);
 QString LxHttpTestCaFile();
 
 // The TLS set-up of every HTTPS transfer: certificates and host names are
-// checked, redirects capped and kept on HTTPS, the stall time-out set.
+// checked, redirects capped and kept on HTTPS, the stall time-out and the
+// overall limits set.
 void InitSSL(TLxHttpClient& Http);
 
 inline const QString LxDefaultGotoMsg = QStringLiteral("Die Proxy-Einstellungen finden Sie in den Systemeinstellungen.");

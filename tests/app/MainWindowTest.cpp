@@ -19,6 +19,7 @@
 #include "controls/LXUtilForms.h"
 #include "controls/LxListView.h"
 #include "dialogs/Settings.h"
+#include "FakeOpener.h"
 #include "shell/Shell.h"
 
 #include <gtest/gtest.h>
@@ -662,6 +663,29 @@ TEST_F(MainWindowTest, HelpFromF1AndTheLinkOpensTheHelpPageOrSaysItIsMissing)
     QTest::keyClick(dlg.lvActivePause, Qt::Key_F1);
     EXPECT_EQ(shell.Opened.size(), 2);
     EXPECT_EQ(FBoxes.Shown.size(), 1u);
+}
+
+// Without a browser, "Hilfe" says why, names the help file and offers its
+// folder (the desktop's opener is a script of the test that fails).
+TEST_F(MainWindowTest, HelpWithoutABrowserNamesTheFileAndOffersItsFolder)
+{
+    const QString file = QDir(FAppDir.path()).filePath(QStringLiteral("Hilfe/index.html"));
+    TestUtil::WriteAll(file, "<html></html>");
+    QTemporaryDir openerDir;
+    TFakeOpener opener(openerDir.path(), TFakeOpener::okExitsNonZero);
+    FBoxes.Answers.push_back(mrNo);
+    TMainDlg& dlg = Create();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    ShowSheet(dlg.tsTimer);
+    dlg.udIdleTime->setFocus();
+    QTest::keyClick(dlg.udIdleTime, Qt::Key_F1);
+    ASSERT_EQ(FBoxes.Shown.size(), 1u);
+    const QString text = FBoxes.Shown[0].Text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Die Datei \"%1\" konnte nicht geöffnet werden.").arg(file)))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Soll der Ordner geöffnet werden, in dem die Datei liegt?")));
+    EXPECT_EQ(FBoxes.Shown[0].Buttons, TMsgDlgButtons(mbYesNo));
+    EXPECT_EQ(opener.Calls(), QStringList { file });
 }
 
 TEST_F(MainWindowTest, EveryControlIsReachedWithTabAndAcceleratorsAreUniquePerSheet)

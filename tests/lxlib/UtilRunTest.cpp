@@ -1,4 +1,5 @@
 // Running files, folders and web addresses.
+#include "FakeOpener.h"
 #include "Fakes.h"
 #include "LXUtil.h"
 #include "TestUtil.h"
@@ -261,6 +262,48 @@ TEST(UtilRun, RunCmdOpensAddressesAndFiles)
     const QString missing = dir.filePath(QStringLiteral("Setup.run"));
     EXPECT_FALSE(RunCmd(missing, QStringLiteral("Hinweis")));
     EXPECT_EQ(boxes.Texts(), QStringList { GetShellExecuteError(2, missing) + QStringLiteral("\r\nHinweis") });
+}
+
+// A document handed to the desktop's real opener (a script of the test):
+// when the opener fails, the box names the file, says why and offers the
+// folder, which "Ja" opens.
+TEST(UtilRun, ADocumentTheOpenerCannotOpenIsNamedAndItsFolderOffered)
+{
+    struct TCase {
+        TFakeOpener::TKind Kind;
+        int Answer;
+        const char* Reason;
+    };
+    for (const TCase& c : { TCase { TFakeOpener::okExits0, mrNo, "" },
+             TCase { TFakeOpener::okExitsNonZero, mrYes, "meldet den Fehler 4" },
+             TCase { TFakeOpener::okMissing, mrNo, "kein Programm eingerichtet" } }) {
+        SCOPED_TRACE(c.Reason);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Hilfe/index.html"));
+        TestUtil::WriteAll(file, "<html></html>");
+        TFakeOpener opener(dir.path(), c.Kind);
+        TFakeMessageBoxes boxes;
+        boxes.Answers.push_back(c.Answer);
+        const bool ok = OpenDocumentOrOfferFolder(file);
+        EXPECT_EQ(ok, c.Kind == TFakeOpener::okExits0);
+        if (ok) {
+            EXPECT_TRUE(boxes.Shown.empty());
+            EXPECT_EQ(opener.Calls(), QStringList { file });
+            continue;
+        }
+        ASSERT_FALSE(boxes.Shown.empty());
+        const QString text = boxes.Shown[0].Text;
+        EXPECT_TRUE(text.startsWith("Die Datei \"" + file + "\" konnte nicht geöffnet werden.\r\n")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.Reason))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("\r\n\r\nSoll der Ordner geöffnet werden, in dem die Datei liegt?"));
+        EXPECT_EQ(boxes.Shown[0].Type, TMsgDlgType::mtError);
+        EXPECT_EQ(boxes.Shown[0].Buttons, TMsgDlgButtons(mbYesNo));
+        if (c.Answer == mrYes) { // the folder goes to the same opener
+            EXPECT_EQ(opener.Calls(), (QStringList { file, dir.filePath(QStringLiteral("Hilfe")) }));
+        } else {
+            EXPECT_EQ(boxes.Shown.size(), 1u);
+        }
+    }
 }
 
 TEST(UtilRun, HasParam)

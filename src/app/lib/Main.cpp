@@ -1532,7 +1532,8 @@ void TMainDlg::acHelpExecute()
             TMsgDlgType::mtError, mbOK);
         return;
     }
-    Shell().OpenUrl(QUrl::fromLocalFile(file));
+    // Without a browser the user learns why and can open the help's folder.
+    OpenDocumentOrOfferFolder(file);
 }
 
 void TMainDlg::acAboutExecute()

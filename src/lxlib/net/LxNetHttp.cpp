@@ -2,6 +2,7 @@
 
 #include "LXCrypt.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -99,15 +100,18 @@ ELxHttpError NetworkError(QNetworkReply* Reply, const QUrl& Url)
         break;
     }
     const int status = Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // The reason phrase and the library's text come from the server: capped.
     if (status >= 400)
         return ELxHttpError(ELxHttpError::hekHttpStatus,
             QStringLiteral("Der Server %1 meldet den Fehler %2 (%3).")
                 .arg(host)
                 .arg(status)
-                .arg(Reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()),
+                .arg(LxCapText(Reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().simplified(),
+                    LxServerTextMax)),
             status);
     return ELxHttpError(ELxHttpError::hekOther,
-        QStringLiteral("Die Verbindung zum Server %1 ist fehlgeschlagen: %2").arg(host, Reply->errorString()));
+        QStringLiteral("Die Verbindung zum Server %1 ist fehlgeschlagen: %2")
+            .arg(host, LxCapText(Reply->errorString(), LxServerTextMax)));
 }
 } // namespace
 
@@ -184,11 +188,18 @@ QByteArray TLxNetHttpClient::Run(TMethod Method, const QString& Url, qint64 MaxS
     request.setMaximumRedirectsAllowed(MaxRedirects);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Movendo"));
 
+    CheckCancelled();
     QNetworkReply* reply = Method == mHead ? manager.head(request) : manager.get(request);
     QEventLoop loop;
     QTimer stall;
     stall.setSingleShot(true);
     stall.setInterval(StallTimeoutMs);
+    // The overall limit: a deadline for small files, the average rate for a
+    // download (checked each second after its first minute).
+    const bool download = Sink != nullptr;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer overall;
     std::optional<ELxHttpError> failure;
     QByteArray body;
     qint64 received = 0;
@@ -205,6 +216,15 @@ QByteArray TLxNetHttpClient::Run(TMethod Method, const QString& Url, qint64 MaxS
         fail(ELxHttpError(ELxHttpError::hekTimeout,
             QStringLiteral("Der Server %1 antwortet nicht mehr (Zeitüberschreitung).").arg(HostOf(url))));
     });
+    QObject::connect(&overall, &QTimer::timeout, &loop, [&] {
+        if (download) {
+            overall.setInterval(1000);
+            if (received * 1000 >= MinBytesPerSecond * qMax<qint64>(1, elapsed.elapsed()))
+                return;
+        }
+        fail(ELxHttpError(ELxHttpError::hekTooSlow, LxHttpTooSlowText(HostOf(url))));
+    });
+    FOnCancel = [&] { fail(ELxHttpError(ELxHttpError::hekCancelled, LxHttpCancelledText())); };
     QObject::connect(reply, &QNetworkReply::sslErrors, &loop, [&](const QList<QSslError>& Errors) {
         fail(TlsError(Errors, reply->url()));
     });
@@ -254,9 +274,15 @@ QByteArray TLxNetHttpClient::Run(TMethod Method, const QString& Url, qint64 MaxS
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     stall.start();
+    if (download ? MinBytesPerSecond > 0 : DeadlineMs > 0) {
+        overall.setSingleShot(!download);
+        overall.start(download ? MinRateAfterMs : DeadlineMs);
+    }
     if (!reply->isFinished())
         loop.exec();
     stall.stop();
+    overall.stop();
+    FOnCancel = nullptr;
 
     FLastUrl = reply->url().toString();
     if (!failure && reply->error() != QNetworkReply::NoError)

@@ -39,7 +39,10 @@ TFernwartungDlg::TFernwartungDlg(const TLxMakerInfo& Info, QWidget* Parent)
         "für uns dann genau so sichtbar, wie Sie ihn sehen.<br><br>Erlauben Sie dieser Software und dem TeamViewer "
         "bitte den Internetzugriff.<br><br>Bitte <a:\"%1\">vereinbaren</a> Sie vorher einen <a:\"%1\">Termin</a> mit "
         "uns. Die Fernwartung kann <a:\"%2\">kostenpflichtig</a> sein.")
-                      .arg(FInfo.ContactPageUrl, FInfo.ServicesPageUrl));
+                      .arg(FInfo.ContactPageUrl, FInfo.ServicesPageUrl)
+        + (UseWebPage ? QStringLiteral("<br><br>\"Fernwartung starten\" öffnet unsere Seite zur Fernwartung in Ihrem "
+                                       "Internetbrowser.")
+                      : QString()));
     text->setMinimumHeight(text->heightForWidth(text->width()));
     text->OnLinkClick = [](TLxHtmlLabel*, const QString& Target) {
         if (LxIsSafeLink(Target))
@@ -87,6 +90,7 @@ TFernwartungDlg::TFernwartungDlg(const TLxMakerInfo& Info, QWidget* Parent)
     };
     OnFailure = [this](const QString& ErrorMsg, bool HasFolder) {
         QMessageBox box(QMessageBox::Question, windowTitle(), ErrorMsg, QMessageBox::Cancel, this);
+        box.setTextFormat(Qt::PlainText); // the reason may hold a text from the server
         QPushButton* web = box.addButton(QStringLiteral("Selbst aus dem Internet herunterladen"), QMessageBox::ActionRole);
         QPushButton* folder = HasFolder ? box.addButton(QStringLiteral("Download-Ordner öffnen"), QMessageBox::ActionRole)
                                         : nullptr;
@@ -103,6 +107,13 @@ TFernwartungDlg::TFernwartungDlg(const TLxMakerInfo& Info, QWidget* Parent)
 
 void TFernwartungDlg::Start()
 {
+    if (UseWebPage) {
+        // Closes only when the browser took the page; otherwise the box of
+        // RunURL said why and the dialog stays.
+        if (RunURL(FInfo.FernwartungUrl, true))
+            accept();
+        return;
+    }
     QString error;
     bool ok = false;
     setEnabled(false);

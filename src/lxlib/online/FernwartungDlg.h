@@ -21,6 +21,9 @@ public:
 
     // Answers a failure: 0 nothing, 1 the maker's page, 2 the folder.
     std::function<int(const QString& ErrorMsg, bool HasFolder)> OnFailure;
+    // "Fernwartung starten" opens the maker's remote-support page instead
+    // of fetching the tool (on systems that cannot run it).
+    bool UseWebPage = LxRemoteSupportWebPage;
 
 private:
     TLxMakerInfo FInfo;

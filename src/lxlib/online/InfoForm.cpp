@@ -149,7 +149,8 @@ TInfoForm::TInfoForm(const TLxMakerInfo& Info, QWidget* Parent)
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     btnFernwartung = new QPushButton(QStringLiteral("Hilfe per Fernwartung anfordern"), pnlContent);
     btnFernwartung->setObjectName(QStringLiteral("btnFernwartung"));
-    btnFernwartung->setVisible(!FInfo.FernwartungToolUrl.isEmpty());
+    btnFernwartung->setVisible(
+        !(LxRemoteSupportWebPage ? FInfo.FernwartungUrl : FInfo.FernwartungToolUrl).isEmpty());
     btnFernwartung->setAutoDefault(false);
     connect(btnFernwartung, &QPushButton::clicked, this, [this] {
         TFernwartungDlg dlg(FInfo, this);

@@ -23,7 +23,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QThread>
+#include <QRegularExpression>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 constexpr int StripHeight = 48;
@@ -81,7 +83,24 @@ bool LxIsSafeLink(const QString& Target)
     if (!url.isValid())
         return false;
     const QString scheme = url.scheme().toLower();
-    return (scheme == QLatin1String("https") && !url.host().isEmpty()) || scheme == QLatin1String("mailto");
+    if (scheme == QLatin1String("https"))
+        return !url.host().isEmpty();
+    if (scheme != QLatin1String("mailto"))
+        return false;
+    // Mail: one address, and at most a subject and a body. Anything else a
+    // mail program may act on (attachments, further recipients) is refused.
+    static const QRegularExpression address(QStringLiteral("^[^@\\s,;:<>()\\[\\]\\\\\"%?&/]+@[A-Za-z0-9.-]+$"));
+    if (!url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasFragment()
+        || !address.match(url.path(QUrl::FullyDecoded)).hasMatch())
+        return false;
+    QStringList seen;
+    for (const auto& item : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+        const QString key = item.first.toLower();
+        if ((key != QLatin1String("subject") && key != QLatin1String("body")) || seen.contains(key))
+            return false;
+        seen << key;
+    }
+    return true;
 }
 
 TOnlineUpdateDlg::TOnlineUpdateDlg(QWidget* Parent)
@@ -303,11 +322,14 @@ void TOnlineUpdateDlg::DoDownload()
     };
     QString error;
     bool ok = false;
+    FDownloading = true;
+    FCloseWhenDone = false;
     {
         TBusyCursorGuard busy;
         repaint();
         ok = FOnlineUpdate->Download(error);
     }
+    FDownloading = false;
     FOnlineUpdate->OnProgressStart = nullptr;
     FOnlineUpdate->OnProgress = nullptr;
     if (!ok) {
@@ -315,6 +337,26 @@ void TOnlineUpdateDlg::DoDownload()
         SetMessage(error);
     }
     btnUpdate->setEnabled(true);
+    if (FCloseWhenDone && !ok)
+        QDialog::reject();
+}
+
+void TOnlineUpdateDlg::reject()
+{
+    if (!FDownloading) {
+        QDialog::reject();
+        return;
+    }
+    if (FCloseWhenDone)
+        return; // already cancelled, ending
+    if (MessageDlg(QStringLiteral("Das Installationsprogramm wird noch heruntergeladen. Soll der Download abgebrochen "
+                                  "werden?"),
+            TMsgDlgType::mtConfirmation, mbYesNo)
+            == mrYes
+        && FDownloading) {
+        FCloseWhenDone = true;
+        FOnlineUpdate->CancelDownload();
+    }
 }
 
 void TOnlineUpdateDlg::OnLinkClick(const QString& Target)

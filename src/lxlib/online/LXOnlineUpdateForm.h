@@ -45,6 +45,11 @@ public:
     void DoCheck();
     void DoDownload();
 
+    // "Schließen", Escape and the close box: during a download they ask
+    // whether to cancel it; cancelling closes the dialog once the download
+    // has ended.
+    void reject() override;
+
 protected:
     void customEvent(QEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
@@ -74,6 +79,8 @@ private:
     int FNewLastMsgID = 0;
     bool FOfferDownload = false;
     bool FCheckPosted = false;
+    bool FDownloading = false;
+    bool FCloseWhenDone = false;
 };
 
 // Connects the update component to the dialogs (the update dialog and the
@@ -81,5 +88,6 @@ private:
 void InstallOnlineUpdateDialogs(TLXOnlineUpdate& OnlineUpdate, QWidget* Parent);
 
 // Where only the network check of the links in the message happens: https
-// and mailto open, nothing else.
+// and mailto open, nothing else; a mailto link only with one address and at
+// most a subject and a body.
 bool LxIsSafeLink(const QString& Target);

@@ -1,10 +1,12 @@
 #pragma once
 // Opens documents, folders and web addresses with the desktop's default
-// program (QDesktopServices); starts programs like TProcessShell.
+// program and starts programs like TProcessShell. On Linux the desktop's
+// opener is run and its exit status awaited (TDesktopShell); elsewhere the
+// widget library's desktop services open them.
 
-#include "shell/Shell.h"
+#include "shell/DesktopOpener.h"
 
-class TQtShell final : public TProcessShell {
+class TQtShell final : public TDesktopShell {
 public:
     bool OpenUrl(const QUrl& Url) override;
 };

@@ -15,6 +15,8 @@ public:
     // Opens Url (a web address or a local file or folder) with its default
     // program; false when nothing could open it.
     virtual bool OpenUrl(const QUrl& Url) = 0;
+    // Why the last OpenUrl failed, in German; empty when nothing is known.
+    virtual QString OpenError() const { return QString(); }
     // Starts Program with Arguments in WorkDir without waiting; no shell is
     // involved.
     virtual bool StartDetached(const QString& Program, const QStringList& Arguments, const QString& WorkDir) = 0;

@@ -5,6 +5,9 @@
 #include "NetFixture.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 // Runs Get and returns the error it raised (hekOther with empty text: none).
@@ -160,4 +163,76 @@ TEST_F(HttpClient, MissingHelperProgramIsReportedNotHung)
     EXPECT_FALSE(LxHttpAvailable());
     auto http = std::make_unique<TLxHelperHttpClient>(Dir.filePath(QStringLiteral("no-such-helper")));
     EXPECT_TRUE(GetError(*http, Server->Url("/x")).Message().contains(QStringLiteral("movendo-net")));
+}
+
+// The overall limits, in this process and through the helper: a small file
+// that trickles in is given up at its deadline, a download that stays below
+// the least average rate after its first period; a download fast enough
+// ends well. (The limits are shortened; the stall time-out never fires here.)
+TEST_F(HttpClient, OverallLimitsEndTricklingAndSlowTransfersAsTooSlow)
+{
+    Server->Routes["/trickle"] = TTestRoute::Trickle(QByteArray(200, 't'), 1, 100); // 20 s in all
+    Server->Routes["/slow"] = TTestRoute::Trickle(QByteArray(40000, 's'), 400, 50); // 8 KB/s, 5 s in all
+    Server->Routes["/steady"] = TTestRoute::Trickle(QByteArray(3000, 'f'), 500, 50);
+    for (bool helper : { false, true }) {
+        SCOPED_TRACE(helper ? "helper" : "in process");
+        if (helper)
+            InstallLxHelperHttp(QStringLiteral(MOVENDO_NET_HELPER));
+        auto http = Client();
+        http->StallTimeoutMs = 5000;
+        http->DeadlineMs = 700;
+        http->MinRateAfterMs = 500;
+        http->MinBytesPerSecond = 1024 * 1024;
+        const ELxHttpError small = GetError(*http, Server->Url("/trickle"));
+        EXPECT_EQ(small.Kind(), ELxHttpError::hekTooSlow) << small.Message().toStdString();
+        EXPECT_EQ(small.Message(),
+            "Die Verbindung zum Server 127.0.0.1 ist zu langsam. Bitte versuchen Sie es später noch einmal.");
+        const QString file = Dir.filePath(QStringLiteral("slow.bin"));
+        try {
+            http->GetToFile(Server->Url("/slow"), file, 1 << 20);
+            ADD_FAILURE() << "a download below the least rate ended well";
+        } catch (const ELxHttpError& e) {
+            EXPECT_EQ(e.Kind(), ELxHttpError::hekTooSlow) << e.Message().toStdString();
+        }
+        http->MinBytesPerSecond = 100;
+        http->GetToFile(Server->Url("/steady"), file, 1 << 20);
+        EXPECT_EQ(QFileInfo(file).size(), 3000);
+    }
+}
+
+// Slow but steady: the helper reports progress by time, not only every
+// 64 KB, so the watchdog, which judges the reports, lets it finish.
+TEST_F(HttpClient, SlowSteadyDownloadThroughTheHelperReportsByTimeAndIsNotKilled)
+{
+    Server->Routes["/slow"] = TTestRoute::Trickle(QByteArray(12000, 's'), 300, 100); // 3 KB/s, 4 s
+    TLxHelperHttpClient http(QStringLiteral(MOVENDO_NET_HELPER));
+    InitSSL(http);
+    http.WatchdogMs = 2500; // below the transfer's length: only reports keep it alive
+    http.ProgressMs = 200;
+    QList<qint64> reports;
+    http.OnWork = [&reports](qint64 Done) { reports << Done; };
+    const QString file = Dir.filePath(QStringLiteral("slow.bin"));
+    http.GetToFile(Server->Url("/slow"), file, 1 << 20);
+    EXPECT_EQ(QFileInfo(file).size(), 12000);
+    EXPECT_GE(reports.size(), 5);
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+}
+
+// A helper that sends a line without end (300 MB) is ended once the line
+// passes the limit, and the transfer fails instead of filling the memory.
+TEST_F(HttpClient, AHelperLineOverTheLimitEndsTheHelper)
+{
+    const QString script = Dir.filePath(QStringLiteral("chatty-helper"));
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nread request\nprintf '{\"type\":\"begin\",\"total\":5}\\n'\n"
+            "head -c 314572800 /dev/zero | tr '\\0' x\n");
+    f.close();
+    f.setPermissions(f.permissions() | QFile::ExeOwner);
+    TLxHelperHttpClient http(script);
+    qint64 total = 0;
+    http.OnWorkBegin = [&total](qint64 T) { total = T; };
+    const ELxHttpError e = GetError(http, Server->Url("/x"));
+    EXPECT_EQ(total, 5); // the lines before were taken
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("movendo-net"))) << e.Message().toStdString();
 }

@@ -2,6 +2,7 @@
 // the version file and its news make of the message, the wish dialog, and
 // the download with its copies and checksum.
 
+#include "FakeOpener.h"
 #include "Fakes.h"
 #include "LXOnlineUpdate.h"
 #include "LxHttpHelper.h"
@@ -11,6 +12,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 TDateTime Day(int Y, int M, int D, int H = 0)
@@ -309,4 +312,175 @@ TEST_F(OnlineUpdate, ThroughTheHelperProgramTheCheckAndTheDownloadWorkAlike)
     EXPECT_TRUE(msg.contains("<b>Neuigkeiten</b><br><li><b>"));
     EXPECT_TRUE(Update->Download(error)) << error.toStdString();
     EXPECT_EQ(Started, QStringList { QDir(Update->DownloadDir).filePath("MovendoSetup.exe") });
+}
+
+// The installer goes to the desktop's real opener (a script of the test):
+// only an opener that ends well counts; otherwise the program goes on and
+// the message names the file and offers its folder.
+TEST_F(OnlineUpdate, InstallerHandOverCountsOnlyWhenTheOpenerEndsWell)
+{
+    Server->Routes["/cgi-bin/load.cgi?mvd.exe"]
+        = { 302, {}, { { "Location", Server->Url("/files/MovendoSetup.exe").toLatin1() } } };
+    Server->Routes["/files/MovendoSetup.exe"] = { 200, "installer" };
+    Update->OnStartInstaller = nullptr;
+    struct TCase {
+        TFakeOpener::TKind Kind;
+        const char* Reason;
+    };
+    for (const TCase& c : { TCase { TFakeOpener::okExits0, "" }, TCase { TFakeOpener::okExitsNonZero, "Fehler 4" },
+             TCase { TFakeOpener::okMissing, "kein Programm eingerichtet" } }) {
+        SCOPED_TRACE(c.Reason);
+        QTemporaryDir openerDir;
+        TFakeOpener opener(openerDir.path(), c.Kind);
+        Terminated = 0;
+        QString error;
+        const bool ok = Update->Download(error);
+        const QString file = Update->DownloadedFile();
+        EXPECT_EQ(ok, c.Kind == TFakeOpener::okExits0) << error.toStdString();
+        EXPECT_EQ(Terminated, ok ? 1 : 0);
+        if (c.Kind != TFakeOpener::okMissing) {
+            EXPECT_EQ(opener.Calls(), QStringList { file });
+        }
+        if (!ok) {
+            EXPECT_TRUE(error.startsWith(LxUpdateErrorHeader + "Das Installationsprogramm konnte nicht gestartet werden."));
+            EXPECT_TRUE(error.contains("Die Datei \"" + file + "\" konnte nicht geöffnet werden.<br>"))
+                << error.toStdString();
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.Reason)));
+            EXPECT_TRUE(error.contains("<a:\"#download-folder\">Download-Ordner öffnen</a>"));
+            EXPECT_TRUE(QFileInfo::exists(file)); // stays for the user
+        }
+    }
+}
+
+// A news line whose date cannot be read is shown without a date and counted;
+// the check succeeds.
+TEST_F(OnlineUpdate, NewsLineWithABadDateIsShownWithoutItsDate)
+{
+    VersionFile("MVD:4.0\nMSG\n14=2026-13-45|Neue Übungen\n15=gestern|<b>Noch</b> etwas\n");
+    QString msg;
+    TUpdateAction action = uaNone;
+    int id = 0;
+    EXPECT_TRUE(Update->CheckForUpdates(msg, action, true, id));
+    EXPECT_EQ(action, uaHasMsgOnly);
+    EXPECT_EQ(id, 15);
+    EXPECT_TRUE(msg.endsWith("<b>Neuigkeiten</b><br><li>Neue Übungen<br><br><li><b>Noch</b> etwas")) << msg.toStdString();
+}
+
+// A checksum belongs to the version on its line; a later line without one
+// offers its installer unchecked, a later line with another checksum checks
+// against that one.
+TEST_F(OnlineUpdate, ChecksumAppliesOnlyToTheVersionOnItsOwnLine)
+{
+    const QByteArray installer("the 4.2 installer");
+    const QByteArray sha = QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex();
+    const QByteArray other = QByteArray(64, 'a');
+    Server->Routes["/cgi-bin/load.cgi?mvd.exe"] = { 200, installer };
+    struct TCase {
+        QByteArray File;
+        bool Ok;
+    };
+    for (const TCase& c : { TCase { "MVD:4.1|" + other + "\nMVD:4.2\n", true },
+             TCase { "MVD:4.1|" + other + "\nMVD:4.2|" + sha + "\n", true },
+             TCase { "MVD:4.1\nMVD:4.2|" + other + "\n", false } }) {
+        SCOPED_TRACE(c.File.toStdString());
+        VersionFile(c.File);
+        QString msg, error;
+        TUpdateAction action = uaNone;
+        int id = 0;
+        Update->CheckForUpdates(msg, action, true, id);
+        ASSERT_EQ(action, uaHasUpdate);
+        EXPECT_EQ(Update->Download(error), c.Ok) << error.toStdString();
+    }
+}
+
+// The reason phrase of an error status is the server's text: shown as text
+// (no live link), capped, in this process and through the helper; the
+// version text likewise.
+TEST_F(OnlineUpdate, ServerTextsReachTheMessageEscapedAndCapped)
+{
+    const QByteArray link = "<a:\"https://evil.example\">Hier klicken</a>";
+    for (bool helper : { false, true }) {
+        SCOPED_TRACE(helper ? "helper" : "in process");
+        if (helper)
+            InstallLxHelperHttp(QStringLiteral(MOVENDO_NET_HELPER));
+        for (const QByteArray& reason : { link, QByteArray(100000, 'r') }) {
+            TTestRoute r { 500, "kaputt" };
+            r.Reason = reason;
+            Server->Routes["/updates.txt"] = r;
+            QString msg;
+            TUpdateAction action = uaNone;
+            int id = 0;
+            EXPECT_FALSE(Update->CheckForUpdates(msg, action, true, id));
+            EXPECT_EQ(action, uaError);
+            EXPECT_FALSE(msg.contains("<a:\"https://evil")) << msg.toStdString();
+            EXPECT_LT(msg.size(), 1000);
+            if (reason == link) {
+                EXPECT_TRUE(msg.contains("meldet den Fehler 500 (&lt;a:\"https://evil.example\"&gt;Hier klicken&lt;/a&gt;)."))
+                    << msg.toStdString();
+            }
+        }
+    }
+    VersionFile("MVD:5.0<a:\"https://evil.example\">x</a>" + QByteArray(100000, '1') + "\n");
+    QString msg;
+    TUpdateAction action = uaNone;
+    int id = 0;
+    EXPECT_TRUE(Update->CheckForUpdates(msg, action, true, id));
+    EXPECT_EQ(action, uaHasUpdate);
+    EXPECT_TRUE(msg.startsWith("Die <b>neue Version 5.0&lt;a:\"https://evil.example\"&gt;x&lt;/a&gt;111"));
+    EXPECT_LT(msg.size(), 1000);
+}
+
+// A version file that trickles in is given up at the small files' deadline
+// (shortened here) with the message that the connection is too slow.
+TEST_F(OnlineUpdate, TricklingVersionFileEndsTheCheckAsTooSlow)
+{
+    Server->Routes["/updates.txt"] = TTestRoute::Trickle("MVD:4.1\n" + QByteArray(100, ' '), 1, 100);
+    Update->OnClientMade = [](TLxHttpClient& Http) { Http.DeadlineMs = 600; };
+    QString msg;
+    TUpdateAction action = uaNone;
+    int id = 0;
+    EXPECT_FALSE(Update->CheckForUpdates(msg, action, true, id));
+    EXPECT_EQ(action, uaError);
+    EXPECT_TRUE(msg.startsWith(LxUpdateErrorHeader + "Die Verbindung zum Server 127.0.0.1 ist zu langsam."));
+}
+
+// The name a downloaded file gets: never a path, a hidden file or a name
+// disguised by invisible characters; blanks and dots in front go last.
+TEST(DownloadName, NoPathNoHiddenNoDisguisedName)
+{
+    struct TCase {
+        QString Name;
+        QString Safe;
+    };
+    const TCase cases[] = {
+        { "MovendoSetup.exe", "MovendoSetup.exe" },
+        { "load.cgi?mvd.exe", "load.cgi_mvd.exe" },
+        { "..\\..\\.bashrc", "_.._.bashrc" },
+        { "C:autoexec.bat", "C_autoexec.bat" },
+        { ".bashrc", "bashrc" },
+        { " .bashrc", "bashrc" },
+        { ". . .profile ", "profile" },
+        { "\t.bashrc", "_.bashrc" },
+        { QString::fromUtf8("Setup\u202Egpj.exe"), "Setup_gpj.exe" }, // right-to-left override
+        { QString::fromUtf8("Set\u200Bup\u2066.exe"), "Set_up_.exe" }, // zero-width space, isolate
+        { QString::fromUtf8("a\u2028b\u0085.deb"), "a_b_.deb" }, // line separator, next line
+        { QString::fromUtf8("\u00A0\u3000.x"), "x" }, // other blanks in front
+        { QString::fromUcs4(U"tag\U000E0041.deb"), "tag_.deb" }, // a format character beyond 16 bits
+        { " . ", "" },
+        { QString(300, 'n') + ".deb", QString(116, 'n') + ".deb" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        EXPECT_EQ(LxSafeDownloadName(c.Name), c.Safe);
+    }
+}
+
+TEST_F(OnlineUpdate, BlankDotNameFromTheServerIsNotSavedAsAHiddenFile)
+{
+    Server->Routes["/cgi-bin/load.cgi?mvd.exe"]
+        = { 302, {}, { { "Location", Server->Url("/files/%20.bashrc").toLatin1() } } };
+    Server->Routes["/files/%20.bashrc"] = { 200, "x" };
+    QString error;
+    ASSERT_TRUE(Update->Download(error)) << error.toStdString();
+    EXPECT_EQ(Started, QStringList { QDir(Update->DownloadDir).filePath("bashrc") });
 }

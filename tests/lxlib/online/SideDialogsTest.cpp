@@ -1,6 +1,8 @@
 // The about box's layout and contact data, and remote support's second
 // start without a download.
 
+#include "FakeOpener.h"
+#include "Fakes.h"
 #include "Fernwartung.h"
 #include "FernwartungDlg.h"
 #include "InfoForm.h"
@@ -8,6 +10,7 @@
 #include "Wish.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -134,6 +137,7 @@ TEST_F(SideDialogs, RemoteSupportSecondStartFindsTheToolUnchangedAndDownloadsNot
     QStringList started;
     for (int run = 0; run < 2; ++run) {
         TFernwartungDlg dlg(Info);
+        dlg.UseWebPage = false; // the download of the Windows builds
         dlg.Loader().Folder = Dir.filePath("Arkwell");
         dlg.Loader().OnStart = [&started](const QString& File, QString&) {
             started << File;
@@ -184,4 +188,78 @@ TEST_F(SideDialogs, WishDialogOpensTheFeedbackPageOfThisProduct)
     EXPECT_EQ(dlg.windowTitle(), "Wünsche/Feedback");
     EXPECT_EQ(static_cast<QLabel*>(Find(&dlg, "lHeading"))->text(), "Ihnen gefällt Movendo?");
     EXPECT_TRUE(static_cast<QPushButton*>(Find(&dlg, "btnClose"))->isDefault());
+}
+
+// Remote support on this system: "Fernwartung starten" opens the maker's
+// remote-support page in the browser (the tool is a Windows program) and
+// the dialog closes only when the opener ended well; otherwise a box says
+// why and the dialog stays. Nothing is downloaded.
+TEST_F(SideDialogs, RemoteSupportOpensTheMakersPageAndStaysOpenWhenNothingOpensIt)
+{
+    ASSERT_TRUE(LxRemoteSupportWebPage);
+    {
+        TInfoForm form(Info);
+        EXPECT_FALSE(Find(&form, "btnFernwartung")->isHidden());
+        TLxMakerInfo noPage = Info;
+        noPage.FernwartungUrl.clear();
+        TInfoForm without(noPage);
+        EXPECT_TRUE(Find(&without, "btnFernwartung")->isHidden());
+    }
+    struct TCase {
+        TFakeOpener::TKind Kind;
+        const char* Reason;
+    };
+    for (const TCase& c : { TCase { TFakeOpener::okExits0, "" }, TCase { TFakeOpener::okExitsNonZero, "Fehler 4" },
+             TCase { TFakeOpener::okMissing, "kein Programm eingerichtet" } }) {
+        SCOPED_TRACE(c.Reason);
+        QTemporaryDir openerDir;
+        TFakeOpener opener(openerDir.path(), c.Kind);
+        TFakeMessageBoxes boxes;
+        TFernwartungDlg dlg(Info);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        QWidget* start = Find(&dlg, "btnStart");
+        QTest::mouseClick(start, Qt::LeftButton, {}, start->rect().center());
+        if (c.Kind == TFakeOpener::okExits0) {
+            EXPECT_EQ(dlg.result(), QDialog::Accepted);
+            EXPECT_EQ(opener.Calls(), QStringList { Info.FernwartungUrl });
+            EXPECT_TRUE(boxes.Shown.empty());
+        } else {
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_NE(dlg.result(), QDialog::Accepted);
+            ASSERT_EQ(boxes.Shown.size(), 1u);
+            EXPECT_TRUE(boxes.Shown[0].Text.startsWith("Die Internetadresse \"" + Info.FernwartungUrl
+                + "\" konnte nicht geöffnet werden."));
+            EXPECT_TRUE(boxes.Shown[0].Text.contains(QString::fromUtf8(c.Reason)));
+        }
+    }
+    EXPECT_TRUE(Server->Requests.isEmpty());
+}
+
+// The download path (Windows builds): the tool handed to an opener that
+// fails is no success; the dialog asks what to do and stays.
+TEST_F(SideDialogs, RemoteSupportToolHandedToAFailingOpenerAsksAndStays)
+{
+    Server->Routes["/tv"] = { 200, "tool" };
+    QTemporaryDir openerDir;
+    TFakeOpener opener(openerDir.path(), TFakeOpener::okExitsNonZero);
+    TFernwartungDlg dlg(Info);
+    dlg.UseWebPage = false;
+    dlg.Loader().Folder = Dir.filePath("Arkwell");
+    QString asked;
+    dlg.OnFailure = [&asked](const QString& ErrorMsg, bool HasFolder) {
+        EXPECT_TRUE(HasFolder);
+        asked = ErrorMsg;
+        return 0;
+    };
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    QWidget* start = Find(&dlg, "btnStart");
+    QTest::mouseClick(start, Qt::LeftButton, {}, start->rect().center());
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(dlg.isVisible());
+    const QString tool = Dir.filePath("Arkwell/ArkwellTeamViewer.exe");
+    EXPECT_EQ(opener.Calls(), QStringList { tool });
+    EXPECT_TRUE(asked.startsWith("Die Fernwartung konnte nicht gestartet werden.")) << asked.toStdString();
+    EXPECT_TRUE(asked.contains("Die Datei \"" + tool + "\" konnte nicht geöffnet werden."));
 }

@@ -5,6 +5,7 @@
 #include "controls/LXLabel.h"
 #include "LXOnlineUpdateForm.h"
 #include "controls/LxHtmlLabel.h"
+#include "LxHttpHelper.h"
 #include "LxIni.h"
 #include "NetFixture.h"
 #include "ProxyDlg.h"
@@ -12,11 +13,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 // With MOVENDO_SCREENSHOT_DIR set, the dialogs are saved as pictures to look at.
@@ -148,6 +151,14 @@ TEST_F(UpdateDialog, HasUpdateGoesStraightToTheDownloadOfferAndLinksOpenOnlyForH
         bool Safe;
     };
     for (const TCase& c : { TCase { "https://www.arkwell-software.de/x", true }, TCase { "mailto:info@arkwell.de", true },
+             TCase { "mailto:info@arkwell.de?subject=Movendo%204.0&body=Hallo", true },
+             TCase { "MAILTO:info@arkwell.de?Subject=Frage", true },
+             TCase { "mailto:info@arkwell.de?attach=/etc/passwd", false },
+             TCase { "mailto:info@arkwell.de?subject=x&attachment=%2Fetc%2Fpasswd", false },
+             TCase { "mailto:info@arkwell.de?cc=boss@example.org", false },
+             TCase { "mailto:info@arkwell.de?subject=a&subject=b", false },
+             TCase { "mailto:info@arkwell.de,boss@example.org", false },
+             TCase { "mailto:info@arkwell.de%3Fattach=x", false }, TCase { "mailto:?body=x", false },
              TCase { "http://www.arkwell-software.de", false }, TCase { "file:///etc/passwd", false },
              TCase { "/usr/bin/xterm", false }, TCase { "javascript:alert(1)", false } }) {
         SCOPED_TRACE(c.Target);
@@ -179,4 +190,55 @@ TEST_F(UpdateDialog, ProxyDialogEnablesTheFieldsForManualAndStoresOnOk)
     TLxIni store("Software\\Arkwell\\Common\\MVD", sifRegistry);
     EXPECT_EQ(store.ReadString("Proxy", "Type", ""), "ptManual");
     EXPECT_FALSE(store.ReadString("Proxy", "Password", "").contains("Geheim"));
+}
+
+// "Schließen" while the installer is loading asks first; "Ja" cancels: the
+// partial file goes, nothing is handed over, the program keeps running and
+// the dialog closes. "Nein" lets the download finish. In this process and
+// through the helper program.
+TEST_F(UpdateDialog, ClosingDuringTheDownloadAsksAndCancellingRemovesThePartialFile)
+{
+    Server->Routes["/cgi-bin/load.cgi?mvd.exe"] = TTestRoute::Trickle(QByteArray(60000, 's'), 2000, 50); // 1.5 s
+    struct TCase {
+        bool Helper;
+        int Answer;
+    };
+    for (const TCase& c : { TCase { false, mrNo }, TCase { false, mrYes }, TCase { true, mrYes } }) {
+        SCOPED_TRACE(std::string(c.Helper ? "helper " : "in process ") + (c.Answer == mrYes ? "Ja" : "Nein"));
+        if (c.Helper)
+            InstallLxHelperHttp(QStringLiteral(MOVENDO_NET_HELPER));
+        QDir(Update->DownloadDir).removeRecursively();
+        Started.clear();
+        Terminated = 0;
+        TFakeMessageBoxes boxes;
+        boxes.Answers.push_back(c.Answer);
+        Dlg = std::make_unique<TOnlineUpdateDlg>();
+        Dlg->Init(aai2Weeks, 0, Update.get(), "x", uaHasUpdate);
+        Dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Dlg.get()));
+        // Once the bar shows the download running, the user clicks "Schließen".
+        QTimer user;
+        user.setInterval(20);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (!Find<QProgressBar>(Dlg.get(), "pbProgress")->isVisible())
+                return;
+            user.stop();
+            Click("btnClose");
+        });
+        user.start();
+        Click("btnUpdate"); // returns when the download has ended
+        EXPECT_EQ(boxes.Texts(),
+            QStringList { "Das Installationsprogramm wird noch heruntergeladen. Soll der Download abgebrochen werden?" });
+        const QStringList files = QDir(Update->DownloadDir).entryList(QDir::Files);
+        if (c.Answer == mrYes) {
+            EXPECT_FALSE(Dlg->isVisible());
+            EXPECT_TRUE(Started.isEmpty());
+            EXPECT_EQ(Terminated, 0);
+            EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
+        } else {
+            EXPECT_TRUE(Dlg->isVisible());
+            EXPECT_EQ(Started.size(), 1);
+            EXPECT_EQ(Terminated, 1);
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include "LxNetHttp.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,16 +36,26 @@ int main(int argc, char** argv)
     http.Proxy = LxHttpLine::ProxyFromJson(request.value(QLatin1String("proxy")).toObject());
     http.MaxRedirects = request.value(QLatin1String("maxRedirects")).toInt(LxHttpMaxRedirects);
     http.StallTimeoutMs = request.value(QLatin1String("stallMs")).toInt(LxHttpStallTimeoutMs);
+    http.DeadlineMs = request.value(QLatin1String("deadlineMs")).toInt(LxHttpSmallFileDeadlineMs);
+    http.MinBytesPerSecond
+        = qint64(request.value(QLatin1String("minRate")).toDouble(double(LxHttpMinDownloadRate)));
+    http.MinRateAfterMs = request.value(QLatin1String("minRateAfterMs")).toInt(LxHttpMinRateAfterMs);
     http.TestCaFile = request.value(QLatin1String("testCa")).toString();
     http.OnWorkBegin = [](qint64 Total) {
         Say({ { QStringLiteral("type"), QStringLiteral("begin") }, { QStringLiteral("total"), double(Total) } });
     };
+    // Progress goes out for every 64 KB, and at least once a second while
+    // bytes arrive however slowly: the resident program's watchdog judges
+    // the helper by these reports.
+    const int progressMs = qBound(50, request.value(QLatin1String("progressMs")).toInt(1000), 5000);
     qint64 lastReported = -1;
-    http.OnWork = [&lastReported](qint64 Done) {
-        // Not every packet: a few hundred lines for a large file at most.
-        if (lastReported >= 0 && Done - lastReported < 64 * 1024)
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    http.OnWork = [&lastReported, &sinceReport, progressMs](qint64 Done) {
+        if (lastReported >= 0 && Done - lastReported < 64 * 1024 && sinceReport.elapsed() < progressMs)
             return;
         lastReported = Done;
+        sinceReport.restart();
         Say({ { QStringLiteral("type"), QStringLiteral("work") }, { QStringLiteral("done"), double(Done) } });
     };
 
@@ -54,7 +65,11 @@ int main(int argc, char** argv)
     try {
         QJsonObject ok { { QStringLiteral("type"), QStringLiteral("ok") } };
         if (method == QLatin1String("get")) {
-            ok.insert(QStringLiteral("data"), QString::fromLatin1(http.Get(url, maxSize).toBase64()));
+            // The body in pieces: every line stays below the line limit.
+            const QByteArray body = http.Get(url, maxSize);
+            for (qsizetype at = 0; at < body.size(); at += LxHelperDataChunk)
+                Say({ { QStringLiteral("type"), QStringLiteral("data") },
+                    { QStringLiteral("data"), QString::fromLatin1(body.mid(at, LxHelperDataChunk).toBase64()) } });
         } else if (method == QLatin1String("file")) {
             http.GetToFile(url, request.value(QLatin1String("file")).toString(), maxSize);
         } else if (method == QLatin1String("encipher")) {
@@ -66,7 +81,7 @@ int main(int argc, char** argv)
         } else {
             return 2;
         }
-        ok.insert(QStringLiteral("lastUrl"), http.LastUrl());
+        ok.insert(QStringLiteral("lastUrl"), LxCapText(http.LastUrl(), LxHelperUrlMax));
         Say(ok);
     } catch (const ELxHttpError& e) {
         Say(LxHttpLine::ErrorToJson(e, http.LastUrl()));

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QTimer>
 
 TTestHttpsServer::TTestHttpsServer(const TTestCert& Cert, QObject* Parent)
     : QTcpServer(Parent)
@@ -66,7 +67,8 @@ void TTestHttpsServer::Answer(QSslSocket* S, const QByteArray& Head)
     }
     if (route.Mode == TTestRoute::rmStall)
         return; // says nothing, keeps the connection
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(route.Status) + (route.Status < 400 ? " OK" : " Error") + "\r\n";
+    const QByteArray reason = !route.Reason.isEmpty() ? route.Reason : route.Status < 400 ? "OK" : "Error";
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(route.Status) + ' ' + reason + "\r\n";
     for (const auto& h : std::as_const(route.Headers))
         out += h.first + ": " + h.second + "\r\n";
     if (route.Mode == TTestRoute::rmEndless) {
@@ -94,6 +96,25 @@ void TTestHttpsServer::Answer(QSslSocket* S, const QByteArray& Head)
     if (route.SendLength)
         out += "Content-Length: " + QByteArray::number(route.Body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
+    if (route.Mode == TTestRoute::rmTrickle && method != "HEAD") {
+        S->write(out);
+        auto* timer = new QTimer(S);
+        auto* at = new qsizetype(0);
+        QPointer<QSslSocket> guard(S);
+        connect(timer, &QTimer::timeout, S, [guard, timer, at, route] {
+            if (!guard)
+                return;
+            guard->write(route.Body.mid(*at, route.TrickleBytes));
+            *at += route.TrickleBytes;
+            if (*at >= route.Body.size()) {
+                timer->stop();
+                guard->disconnectFromHost();
+            }
+        });
+        connect(S, &QObject::destroyed, [at] { delete at; });
+        timer->start(route.TrickleMs);
+        return;
+    }
     if (method != "HEAD")
         out += route.Body;
     S->write(out);

@@ -1,7 +1,8 @@
 #pragma once
 // A tiny HTTPS server on loopback for the transfer tests. It answers from a
 // table of routes and can misbehave on request: stall, send without end,
-// redirect.
+// redirect, trickle its body (a few bytes every so often), send a reason
+// phrase of its own.
 
 #include "TestTls.h"
 
@@ -15,12 +16,28 @@
 #include <QTcpServer>
 
 struct TTestRoute {
-    enum TMode { rmNormal, rmStall, rmEndless };
+    enum TMode { rmNormal, rmStall, rmEndless, rmTrickle };
     int Status = 200;
     QByteArray Body;
     QList<QPair<QByteArray, QByteArray>> Headers;
     TMode Mode = rmNormal;
     bool SendLength = true;
+    // The status line's reason phrase; empty: "OK" or "Error".
+    QByteArray Reason;
+    // rmTrickle: the body goes out TrickleBytes at a time, one piece every
+    // TrickleMs (steady and slow, or a byte now and then).
+    int TrickleMs = 100;
+    int TrickleBytes = 1;
+
+    static TTestRoute Trickle(const QByteArray& Body, int Bytes, int Ms)
+    {
+        TTestRoute r;
+        r.Body = Body;
+        r.Mode = rmTrickle;
+        r.TrickleBytes = Bytes;
+        r.TrickleMs = Ms;
+        return r;
+    }
 };
 
 class TTestHttpsServer : public QTcpServer {
