@@ -11,6 +11,7 @@
 #include "NetFixture.h"
 #include "Proxy.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
@@ -146,6 +147,7 @@ protected:
             { QStringLiteral("--foreground"), QStringLiteral("--components=secrets"), QStringLiteral("--unlock") });
         ASSERT_TRUE(FKeyring.waitForStarted(10000));
         FKeyring.write("test-keyring-password");
+        FKeyring.waitForBytesWritten(5000);
         FKeyring.closeWriteChannel();
         // Wait until it owns the Secret Service's name.
         QDBusConnection bus = QDBusConnection::connectToBus(FAddress, QStringLiteral("secret-test"));
@@ -154,6 +156,7 @@ protected:
         while (!bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value()) {
             ASSERT_FALSE(deadline.hasExpired()) << "gnome-keyring-daemon did not come up";
             ASSERT_EQ(FKeyring.state(), QProcess::Running);
+            QCoreApplication::processEvents();
             QThread::msleep(100);
         }
         QDBusConnection::disconnectFromBus(QStringLiteral("secret-test"));
