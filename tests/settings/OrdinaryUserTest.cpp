@@ -82,24 +82,33 @@ mode_t ModeOf(const QString& Path)
     return ::stat(QFile::encodeName(Path).constData(), &st) == 0 ? (st.st_mode & 0777) : 0;
 }
 
+// A folder all accounts can pass through, with "home" for nobody in it.
+class OrdinaryUser : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString reason = CannotSwitchAccounts(nobody);
+        if (!reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        ASSERT_TRUE(dir.isValid());
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        home = dir.filePath(QStringLiteral("home"));
+    }
+    TAccount nobody;
+    QTemporaryDir dir;
+    QString home;
+};
+
 } // namespace
 
-TEST(OrdinaryUser, ThePerUserFileCannotLiftTheMachineWideLock)
+TEST_F(OrdinaryUser, ThePerUserFileCannotLiftTheMachineWideLock)
 {
-    TAccount nobody;
-    const QString reason = CannotSwitchAccounts(nobody);
-    if (!reason.isEmpty())
-        GTEST_SKIP() << reason.toStdString();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
     // The administrator's file: root's, readable by all.
     const QString machine = dir.filePath(QStringLiteral("etc/xdg/Arkwell/Movendo/SettingsA.ini"));
     ASSERT_TRUE(Write(machine, "[Rights]\nAllowVitalizer=0\nFixedInterval=45\n", 0644));
     for (QString d = QFileInfo(machine).absolutePath(); d != dir.path(); d = QFileInfo(d).absolutePath())
         ::chmod(QFile::encodeName(d).constData(), 0755);
     // The user's own, granting everything.
-    const QString home = dir.filePath(QStringLiteral("home"));
     const QString userDir = home + QStringLiteral("/.config/Arkwell/Movendo");
     ASSERT_TRUE(Write(userDir + QStringLiteral("/SettingsA.ini"), "[Rights]\nAllowVitalizer=1\nFixedInterval=0\n", 0644));
     ChownTree(home, nobody);
@@ -110,16 +119,8 @@ TEST(OrdinaryUser, ThePerUserFileCannotLiftTheMachineWideLock)
     EXPECT_EQ(out.trimmed(), "writable=0 removed=0 AllowVitalizer=0 FixedInterval=45 OnlineUpdate=1");
 }
 
-TEST(OrdinaryUser, TheUsersFilesAreClosedToOtherAccounts)
+TEST_F(OrdinaryUser, TheUsersFilesAreClosedToOtherAccounts)
 {
-    TAccount nobody;
-    const QString reason = CannotSwitchAccounts(nobody);
-    if (!reason.isEmpty())
-        GTEST_SKIP() << reason.toStdString();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-    const QString home = dir.filePath(QStringLiteral("home"));
     ASSERT_TRUE(QDir().mkpath(home));
     ::chmod(QFile::encodeName(home).constData(), 0755);
     ChownTree(home, nobody);
