@@ -7,6 +7,7 @@
 #   <prefix>/share/movendo/Data, Hilfe          the data directory ("../share/movendo"
 #                                               beside the program)
 #   <prefix>/share/applications, metainfo, icons/hicolor, man/man1, doc/movendo
+#                                               (examples/SettingsA.ini: a machine-wide policy)
 #
 # The programs find each other and the data relative to their own place, so
 # the prefix is free; the package uses /usr.
@@ -57,11 +58,15 @@ add_custom_command(OUTPUT ${_gz}/movendo.1.gz ${_gz}/changelog.Debian.gz
 add_custom_target(movendo_packaging_files ALL DEPENDS ${_gz}/movendo.1.gz ${_gz}/changelog.Debian.gz)
 install(FILES ${_gz}/movendo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${_pkg}/copyright ${_gz}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/movendo)
+# A commented machine-wide policy for administrators (its place is /etc/xdg/Arkwell/Movendo/).
+install(FILES ${_pkg}/examples/SettingsA.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/movendo/examples)
 
 # The Debian package (make package). Its library dependencies come from
 # dpkg-shlibdeps; listed by hand is only what the programs load at run time
-# without linking it: Qt's platform plugins and its SVG icon engine, and the
-# trust store the update helper checks the server's certificate against.
+# without linking it: Qt's platform plugins and its SVG icon engine, the
+# trust store the update helper checks the server's certificate against, and
+# the Secret Service library QtKeychain loads for the proxy password. A
+# secret store itself is the desktop's (suggested).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME movendo)
 set(CPACK_PACKAGE_VENDOR Arkwell)
@@ -75,10 +80,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.arkwell.de/movendo/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, ca-certificates")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, ca-certificates, libsecret-1-0")
 # The desktop's opener for help, web pages and the downloaded installer
 # (without it Movendo says so and offers the file's folder).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n, xdg-utils | libglib2.0-bin")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-keyring | keepassxc | kwalletmanager")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "short guided exercises for people who work at a screen")
 # CPack puts the summary first and indents the lines below.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Movendo interrupts screen work at regular times with short guided

@@ -13,12 +13,14 @@ PACKAGES=(
   ccache
   # Qt 6.4
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-translations-l10n libgl-dev
-  # sound, encryption, idle time
-  libsdl2-dev libmpg123-dev libssl-dev libx11-dev libxss-dev libxtst-dev
+  # sound, encryption, idle time; the desktop's secret store for the proxy password
+  libsdl2-dev libmpg123-dev libssl-dev libx11-dev libxss-dev libxtst-dev qtkeychain-qt6-dev libsecret-1-0
   # MP3 files made by the sound tests
   libmp3lame-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus-daemon
+  # a real Secret Service for the proxy password's test
+  gnome-keyring
   # the notification-area host and window lister of the start-up test and bench/tray-rest.sh
   trayer x11-utils
   # the player tests on a virtual display: clicks and keys, screenshots, and a

@@ -1,6 +1,7 @@
 #include "Fernwartung.h"
 
 #include "LXUtil.h"
+#include "LxPrivateFiles.h"
 #include "Proxy.h"
 
 #include <QDir>
@@ -32,6 +33,7 @@ bool TFernwartungLoader::Run(QString& ErrorMsg)
                 dir = QDir::tempPath();
             dir = QDir(dir).filePath(FVendorID);
         }
+        ForcePrivateDirectories(dir);
         ForceDirectoriesLx(dir);
         FTarget = QDir(dir).filePath(ToolFileName());
         for (int n = 1;; ++n) {
@@ -41,7 +43,7 @@ bool TFernwartungLoader::Run(QString& ErrorMsg)
         }
         {
             QFile f(temp);
-            if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            if (!OpenPrivateFile(f, QIODevice::WriteOnly | QIODevice::NewOnly))
                 throw ELxError(QStringLiteral("Die Datei %1 kann nicht angelegt werden.").arg(QDir::toNativeSeparators(temp)));
         }
         auto http = CreateLxHttpClient();

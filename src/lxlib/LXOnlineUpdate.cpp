@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "LxIni.h"
+#include "LxPrivateFiles.h"
 #include "Proxy.h"
 
 #include <QCoreApplication>
@@ -414,8 +415,9 @@ bool TLXOnlineUpdate::Download(QString& ErrorMsg)
                 break;
         }
         {
+            // Private while it loads (and afterwards: it is the user's installer).
             QFile f(tempFile);
-            if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            if (!OpenPrivateFile(f, QIODevice::WriteOnly | QIODevice::NewOnly))
                 throw ELxError(QStringLiteral("Die Datei %1 kann nicht angelegt werden.").arg(QDir::toNativeSeparators(tempFile)));
         }
         http = MakeClient();

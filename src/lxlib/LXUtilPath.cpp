@@ -1,6 +1,7 @@
 // File names, paths and the program's folders.
 #include "LXUtil.h"
 
+#include "LxPrivateFiles.h"
 #include "MessageBoxes.h"
 
 #include <QCoreApplication>
@@ -258,7 +259,7 @@ QString GetAppDataDir(const QString& DirsToAdd, const QString& FileToAdd)
     const QString roaming = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     QString dir = ConcatPath(roaming, DirsToAdd);
     if (!DirsToAdd.isEmpty() && !dir.isEmpty())
-        QDir().mkpath(dir);
+        ForcePrivateDirectories(dir);
     return ConcatPath(dir, FileToAdd);
 }
 

@@ -20,7 +20,8 @@ QJsonObject ProxyToJson(const TLxHttpProxy& P)
     return { { QStringLiteral("auto"), P.Auto }, { QStringLiteral("server"), P.Server },
         { QStringLiteral("port"), P.Port }, { QStringLiteral("basic"), P.BasicAuthentication },
         { QStringLiteral("user"), P.Username }, { QStringLiteral("password"), P.Password },
-        { QStringLiteral("cipher"), P.PasswordCipher }, { QStringLiteral("key"), P.PasswordKey } };
+        { QStringLiteral("cipher"), P.PasswordCipher }, { QStringLiteral("key"), P.PasswordKey },
+        { QStringLiteral("secret"), P.SecretAccount } };
 }
 
 TLxHttpProxy ProxyFromJson(const QJsonObject& O)
@@ -34,6 +35,7 @@ TLxHttpProxy ProxyFromJson(const QJsonObject& O)
     p.Password = O.value(QLatin1String("password")).toString();
     p.PasswordCipher = O.value(QLatin1String("cipher")).toString();
     p.PasswordKey = O.value(QLatin1String("key")).toString();
+    p.SecretAccount = O.value(QLatin1String("secret")).toString();
     return p;
 }
 

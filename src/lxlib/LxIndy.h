@@ -36,6 +36,9 @@ struct TLxHttpProxy {
     QString Password;
     QString PasswordCipher;
     QString PasswordKey;
+    // Not empty: the password lies in the desktop's secret store under this
+    // name, and the transferring program takes it from there.
+    QString SecretAccount;
 };
 
 // A failed transfer. The message is the German text for the user; it never

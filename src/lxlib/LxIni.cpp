@@ -2,6 +2,7 @@
 
 #include "LXUtilIni.h"
 #include "LxMemIni.h"
+#include "LxPrivateFiles.h"
 #include "MessageBoxes.h"
 
 #include <QCoreApplication>
@@ -323,7 +324,7 @@ public:
         if (key.isEmpty())
             key = Join(Resolve(Parts(Section), FBase), Ident);
         FStore.setValue(key, Value);
-        FStore.sync();
+        Sync();
     }
 
     bool SectionExists(const QString& Section) override { return !GroupOf(Section).isNull(); }
@@ -370,7 +371,7 @@ public:
         if (g.isEmpty())
             return;
         FStore.remove(g);
-        FStore.sync();
+        Sync();
     }
 
     void DeleteKey(const QString& Section, const QString& Ident) override
@@ -379,12 +380,25 @@ public:
         if (key.isEmpty())
             return;
         FStore.remove(key);
+        Sync();
+    }
+
+    void UpdateFile() override { Sync(); }
+
+private:
+    // Writes what is pending. The store holds the update check and the proxy
+    // (a password, when the desktop has no secret store): its folder is made
+    // 0700 and the file 0600, also one left readable by an older version.
+    void Sync()
+    {
+#ifndef Q_OS_WIN
+        const QString file = FStore.fileName();
+        ForcePrivateDirectories(QFileInfo(file).absolutePath());
+        PreparePrivateFile(file);
+#endif
         FStore.sync();
     }
 
-    void UpdateFile() override { FStore.sync(); }
-
-private:
 #ifndef Q_OS_WIN
     static QString StoreOrganization()
     {

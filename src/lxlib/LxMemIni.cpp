@@ -1,5 +1,6 @@
 #include "LxMemIni.h"
 
+#include "LxPrivateFiles.h"
 #include "MessageBoxes.h"
 
 #include <QFile>
@@ -459,6 +460,9 @@ bool WriteFileSafely(const QString& FileName, const QByteArray& Bytes, QString& 
         Error = QStringLiteral("Die Datei kann nicht geschrieben werden (%1).").arg(f.errorString());
         return false;
     }
+    // Settings are the user's alone: the new file is 0600 before anything is
+    // in it, also where the old one was readable by others.
+    MakePrivate(f);
     if (f.write(Bytes) != Bytes.size()) {
         Error = QStringLiteral("Die Datei kann nicht geschrieben werden (%1).").arg(f.errorString());
         f.cancelWriting();

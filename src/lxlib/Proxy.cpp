@@ -2,6 +2,7 @@
 
 #include "LxIni.h"
 #include "LxNet.h"
+#include "LxSecret.h"
 
 #include <QRandomGenerator>
 
@@ -14,6 +15,9 @@ const QString KeyPassword = QStringLiteral("Password");
 const QString KeyUsername = QStringLiteral("Username");
 const QString KeyBasicAuth = QStringLiteral("ProxyBasicAuthentication");
 const QString KeyPasswordKey = QStringLiteral("PasswordKey");
+const QString KeyPasswordInSecretStore = QStringLiteral("PasswordInSecretStore");
+
+QString SecretAccountOf(const TCustomIniFile& Store) { return Store.FileName() + QStringLiteral("\\") + SecProxy; }
 
 TLxStoreFactory& StoreFactory()
 {
@@ -86,6 +90,8 @@ TProxySettings ReadProxySettings(TCustomIniFile& Store)
     s.BasicAuthentication = Store.ReadBool(SecProxy, KeyBasicAuth, false);
     s.PasswordCipher = Store.ReadString(SecProxy, KeyPassword, QString());
     s.PasswordKey = Store.ReadString(SecProxy, KeyPasswordKey, QString());
+    s.PasswordInSecretStore = Store.ReadBool(SecProxy, KeyPasswordInSecretStore, false);
+    s.SecretAccount = SecretAccountOf(Store);
     return s;
 }
 
@@ -96,15 +102,35 @@ void WriteProxySettings(TCustomIniFile& Store, TProxySettings& Settings)
     Store.WriteString(SecProxy, KeyType, ProxyTypeToStr(Settings.ProxyType));
     Store.WriteString(SecProxy, KeyUsername, Settings.Username);
     Store.WriteBool(SecProxy, KeyBasicAuth, Settings.BasicAuthentication);
-    if (!Settings.Password.isEmpty()) {
+    Settings.SecretAccount = SecretAccountOf(Store);
+    bool removeFromSecretStore = false;
+    if (Settings.ForgetPassword) {
+        Settings.ForgetPassword = false;
+        Settings.Password.clear();
+        Settings.PasswordCipher.clear();
+        Settings.PasswordKey.clear();
+        Settings.PasswordInSecretStore = false;
+        removeFromSecretStore = true;
+    } else if (!Settings.Password.isEmpty()) {
         QString key = Store.ReadString(SecProxy, KeyPasswordKey, QString());
         if (key.isEmpty())
             key = NewPasswordKey();
-        Settings.PasswordCipher = CreateLxHttpClient()->Encipher(Settings.Password, key);
-        Settings.PasswordKey = key;
-        Store.WriteString(SecProxy, KeyPasswordKey, key);
+        QString cipher;
+        Settings.PasswordInSecretStore = CreateLxSecretStore()->Save(Settings.SecretAccount, Settings.Password, key, cipher);
+        Settings.PasswordCipher = cipher;
+        Settings.PasswordKey = Settings.PasswordInSecretStore ? QString() : key;
     }
     Store.WriteString(SecProxy, KeyPassword, Settings.PasswordCipher);
+    if (Settings.PasswordKey.isEmpty())
+        Store.DeleteKey(SecProxy, KeyPasswordKey);
+    else
+        Store.WriteString(SecProxy, KeyPasswordKey, Settings.PasswordKey);
+    Store.WriteBool(SecProxy, KeyPasswordInSecretStore, Settings.PasswordInSecretStore);
+    // The file is clean before the secret store is asked: a helper that
+    // cannot run leaves no password behind in the file.
+    Store.UpdateFile();
+    if (removeFromSecretStore)
+        CreateLxSecretStore()->Remove(Settings.SecretAccount);
 }
 
 TProxySettings& GetProxySettings(const QString& VendorID, const QString& ProductID)
@@ -147,6 +173,8 @@ void ApplyProxySettings(TLxHttpClient& Http, const TProxySettings& Settings)
         Http.Proxy.Password = Settings.Password;
         Http.Proxy.PasswordCipher = Settings.PasswordCipher;
         Http.Proxy.PasswordKey = Settings.PasswordKey;
+        if (Settings.PasswordInSecretStore)
+            Http.Proxy.SecretAccount = Settings.SecretAccount;
         break;
     case ptNone:
         break;

@@ -22,10 +22,18 @@ struct TProxySettings {
     bool BasicAuthentication = false;
     QString Username;
     // A password typed in this run (in the clear, in memory only); empty:
-    // the stored one, which stays enciphered with its key.
+    // the stored one, which lies in the desktop's secret store or, where
+    // there is none, enciphered with its key in the store (a 0600 file).
     QString Password;
     QString PasswordCipher;
     QString PasswordKey;
+    bool PasswordInSecretStore = false;
+    // The name of the password in the secret store (from the store's path).
+    QString SecretAccount;
+    // Set to remove the stored password, wherever it lies, on the next save.
+    bool ForgetPassword = false;
+
+    bool HasStoredPassword() const { return PasswordInSecretStore || !PasswordCipher.isEmpty(); }
 };
 
 // The store of the update check and the proxy: "Software\<vendor>\Common\<product>".
@@ -47,8 +55,10 @@ void SaveProxySettings(const QString& VendorID, const QString& ProductID);
 void ResetProxySettings();
 
 // Reads and writes the values of one store (section "Proxy"). Writing a
-// typed password enciphers it (through the program's HTTP client, which
-// holds the cipher library) and keeps the result in Settings.
+// typed password puts it into the desktop's secret store, or, where none
+// answers, enciphers it for the store (both through the helper program,
+// LxSecret.h) and keeps the result in Settings. With ForgetPassword the
+// stored password is removed from both places.
 TProxySettings ReadProxySettings(TCustomIniFile& Store);
 void WriteProxySettings(TCustomIniFile& Store, TProxySettings& Settings);
 

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -77,30 +79,101 @@ bool IsThere(const QString& FileName)
 
 void TSettings::LoadFromFileAdmin(const QString& SettingsPaths)
 {
+    LoadFromFileAdmin(SettingsPaths, MachineAdminFile());
+}
+
+namespace {
+
+// The rights an administrator can withhold (true unless a file says "1" is
+// not their value) and the values he can set.
+const char* const kWithholdable[] = { "OnlineUpdate", "Newsletter", "AllowOwnExercises", "AllowBackgroundMusic",
+    "AllowInstructionsSound", "AllowVitalizer", "AllowExercisesStartManually", "AllowExercisesStartFixedTimes",
+    "AllowExercisesStartTimer" };
+const char* const kValues[] = { "FixedInterval", "ShowMainWindowInit", "MinInterval", "ExitWithXButton",
+    "UseBrowserEdge" };
+
+// One rights file as read; Broken when it is there but cannot be read or
+// is no text.
+struct TRightsSource {
+    QString FileName;
+    bool Broken = false;
+    QString Error;
+    std::unique_ptr<TLxMemIniFile> Ini;
+};
+
+TRightsSource ReadRightsSource(const QString& FileName)
+{
+    TRightsSource src;
+    src.FileName = FileName;
+    src.Ini = std::make_unique<TLxMemIniFile>(QString(), TLxIniEncoding::ieUtf16LE);
+    QByteArray bytes;
+    if (!ReadIniFileBytes(FileName, bytes, src.Error) || !src.Ini->LoadFromBytes(bytes, &src.Error))
+        src.Broken = true;
+    return src;
+}
+
+} // namespace
+
+void TSettings::LoadFromFileAdmin(const QString& SettingsPaths, const QString& MachineFile)
+{
+    // The machine-wide file first: only the administrator can change it,
+    // and nothing the user can set (his folders, his environment) moves it.
+    // Then, as ever, the program's directory, else the per-user folder; a
+    // file there can withhold more but never lift what the machine-wide
+    // file withholds nor change a value it sets.
+    std::vector<TRightsSource> sources;
+    if (!MachineFile.isEmpty() && IsThere(MachineFile))
+        sources.push_back(ReadRightsSource(MachineFile));
     QString fileName = AppDirAnd(AdminFileName());
     if (!IsThere(fileName))
         fileName = ConcatPath(SettingsPaths, AdminFileName());
+    if (IsThere(fileName))
+        sources.push_back(ReadRightsSource(fileName));
+
     // Read here, not through TLxIni: its message for an unreadable file
     // speaks of the user's own settings, and its empty fallback would grant
-    // every right. The file is only read, in the settings files' text forms.
-    TLxMemIniFile ini(QString(), TLxIniEncoding::ieUtf16LE);
-    if (IsThere(fileName)) {
-        QByteArray bytes;
-        QString error;
-        if (!ReadIniFileBytes(fileName, bytes, error) || !ini.LoadFromBytes(bytes, &error)) {
-            LockRights();
-            MsgBoxes().MessageDlg(
-                QStringLiteral(
-                    "Die Vorgaben Ihres Administrators in der Datei \"%1\" können nicht gelesen werden.\r\n\r\n"
-                    "Bis die Datei lesbar ist, bleibt alles gesperrt, was Ihr Administrator sperren kann. "
-                    "Bitte wenden Sie sich an Ihren Administrator.\r\n\r\n")
-                        .arg(fileName)
-                    + error,
-                TMsgDlgType::mtError, mbOK);
-            return;
+    // every right. The files are only read, in the settings files' text forms.
+    TLxMemIniFile merged(QString(), TLxIniEncoding::ieUtf16LE);
+    const TRightsSource* broken = nullptr;
+    for (const TRightsSource& src : sources) {
+        if (src.Broken) {
+            // What it could withhold is withheld; it sets no value.
+            if (!broken)
+                broken = &src;
+            for (const char* key : kWithholdable)
+                merged.WriteString(kRights, QLatin1String(key), QStringLiteral("0"));
+            continue;
+        }
+        for (const char* key : kWithholdable)
+            if (!src.Ini->ReadBool(kRights, QLatin1String(key), true))
+                merged.WriteString(kRights, QLatin1String(key), QStringLiteral("0"));
+        // A value belongs to the first file that sets it.
+        for (const char* key : kValues)
+            if (!merged.ValueExists(kRights, QLatin1String(key)) && src.Ini->ValueExists(kRights, QLatin1String(key)))
+                merged.WriteString(
+                    kRights, QLatin1String(key), src.Ini->ReadString(kRights, QLatin1String(key), QString()));
+        // The time window as a whole, from the first file that sets one.
+        const QString from = QStringLiteral("ExercisesPossibleFrom");
+        const QString to = QStringLiteral("ExercisesPossibleTo");
+        const bool hasWindow = std::fabs(INI_ReadTime(merged, kRights, from, 0)) >= 1e-12
+            || std::fabs(INI_ReadTime(merged, kRights, to, 0)) >= 1e-12;
+        if (!hasWindow) {
+            merged.WriteString(kRights, from, src.Ini->ReadString(kRights, from, QString()));
+            merged.WriteString(kRights, to, src.Ini->ReadString(kRights, to, QString()));
         }
     }
-    LoadRightsFromIni(ini);
+    LoadRightsFromIni(merged);
+
+    if (broken) {
+        MsgBoxes().MessageDlg(
+            QStringLiteral(
+                "Die Vorgaben Ihres Administrators in der Datei \"%1\" können nicht gelesen werden.\r\n\r\n"
+                "Bis die Datei lesbar ist, bleibt alles gesperrt, was Ihr Administrator sperren kann. "
+                "Bitte wenden Sie sich an Ihren Administrator.\r\n\r\n")
+                    .arg(broken->FileName)
+                + broken->Error,
+            TMsgDlgType::mtError, mbOK);
+    }
 }
 
 void TSettings::LockRights()

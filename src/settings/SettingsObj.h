@@ -25,12 +25,27 @@ public:
     void Assign(const TPersistent* Source) override;
     void Assign(const TSettings& Source) { Assign(static_cast<const TPersistent*>(&Source)); }
 
-    // Reads the rights: "SettingsA.ini" in the program's directory if it is
-    // there, otherwise the one in SettingsPaths (the per-user settings
-    // directory). Never writes. A rights file that is there but cannot be
-    // read, or is no text file, grants nothing it could forbid (LockRights)
-    // and a message says so.
+    // Reads the rights: the machine-wide file (MachineAdminFile) first, then
+    // "SettingsA.ini" in the program's directory if it is there, otherwise
+    // the one in SettingsPaths (the per-user settings directory). A right
+    // that any of them withholds stays withheld; a value (an interval, the
+    // close button, the browser, a time window) comes from the first file
+    // that sets it, so the machine-wide file's win. Never writes. A rights
+    // file that is there but cannot be read, or is no text file, withholds
+    // everything it could withhold and a message says so.
     void LoadFromFileAdmin(const QString& SettingsPaths);
+    // The same with the machine-wide file given (tests); empty: none.
+    void LoadFromFileAdmin(const QString& SettingsPaths, const QString& MachineFile);
+    // Where an administrator puts the machine-wide rights. A fixed place,
+    // never taken from the environment, which the user can set.
+    static QString MachineAdminFile()
+    {
+#ifdef Q_OS_WIN
+        return QString();
+#else
+        return QStringLiteral("/etc/xdg/Arkwell/Movendo/SettingsA.ini");
+#endif
+    }
     // The rights from an open rights file, section "Rights".
     void LoadRightsFromIni(TCustomIniFile& Ini);
     // The rights when the administrator's file cannot be read: everything

@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -46,6 +48,7 @@ protected:
         p.setChildProcessModifier([] {
             rlimit none { 0, 0 };
             setrlimit(RLIMIT_CORE, &none); // no core files from the crashes on purpose
+            ::umask(0); // the loosest umask: what the program writes must be private anyway
         });
         p.start(QStringLiteral(APP_TEST_HELPER), Args);
         EXPECT_TRUE(p.waitForFinished(30000));
@@ -142,6 +145,19 @@ TEST_F(CrashReportTest, SegmentationFaultLeavesReportAndNextStartForcesUpdateChe
     EXPECT_TRUE(NeedsUpdateCheck());
     // That start ended normally: the one after it finds nothing.
     EXPECT_EQ(Run({ QStringLiteral("start") }).Out, QByteArray("STARTED\n"));
+
+    // Reports, marker, crash flag and their folders are the user's alone.
+    for (const char* top : { "config", "data" }) {
+        QDirIterator it(FTmp.filePath(QString::fromLatin1(top)), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const auto mode = it.fileInfo().permissions()
+                & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                    | QFileDevice::WriteOther | QFileDevice::ExeOther);
+            EXPECT_EQ(mode, QFileDevice::Permissions()) << qPrintable(path);
+        }
+    }
 }
 
 TEST_F(CrashReportTest, TerminateOffersNoContinueAndReportsOnce)

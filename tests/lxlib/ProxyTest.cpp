@@ -4,6 +4,7 @@
 #include "LXCrypt.h"
 #include "LxIni.h"
 #include "LxNet.h"
+#include "LxSecret.h"
 #include "Proxy.h"
 
 #include <QSettings>
@@ -47,19 +48,22 @@ TEST(Proxy, SystemListFromTheEnvironment)
 }
 
 namespace {
-// The cipher of the transferring program, without transfers.
-class TCipherOnlyHttp final : public TLxHttpClient {
+// A desktop without a secret store: the helper gives the password back
+// enciphered, as movendo-net does then.
+class TNoSecretStore final : public TLxSecretStore {
 public:
-    QByteArray Get(const QString&, qint64) override { return {}; }
-    void GetToFile(const QString&, const QString&, qint64) override { }
-    qint64 Head(const QString&) override { return -1; }
-    QString Encipher(const QString& Text, const QString& Key) override { return LxEncrypt(Text, Key); }
+    bool Save(const QString&, const QString& Password, const QString& Key, QString& Cipher) override
+    {
+        Cipher = LxEncrypt(Password, Key);
+        return false;
+    }
+    bool Remove(const QString&) override { return false; }
 };
 } // namespace
 
 TEST(Proxy, StoreKeepsThePasswordEncipheredAndReadsDefaults)
 {
-    SetLxHttpFactory([] { return std::make_unique<TCipherOnlyHttp>(); });
+    SetLxSecretStoreFactory([] { return std::make_unique<TNoSecretStore>(); });
     QTemporaryDir dir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
     const QString path = LxCommonStorePath("Arkwell", "MVD");
@@ -80,6 +84,7 @@ TEST(Proxy, StoreKeepsThePasswordEncipheredAndReadsDefaults)
     EXPECT_FALSE(cipher.contains("Geheim"));
     TProxySettings s = ReadProxySettings(store);
     EXPECT_TRUE(s.Password.isEmpty()); // stays enciphered until a transfer needs it
+    EXPECT_FALSE(s.PasswordInSecretStore);
     EXPECT_EQ(LxDecrypt(s.PasswordCipher, s.PasswordKey), "Geheim!123");
     EXPECT_EQ(s.Username, "anna");
     EXPECT_TRUE(s.BasicAuthentication);
@@ -90,7 +95,7 @@ TEST(Proxy, StoreKeepsThePasswordEncipheredAndReadsDefaults)
 
     store.WriteString("Proxy", "Type", "ptSomething");
     EXPECT_EQ(ReadProxySettings(store).ProxyType, ptAuto);
-    SetLxHttpFactory(nullptr);
+    SetLxSecretStoreFactory(nullptr);
 }
 
 TEST(Proxy, TransferErrorsExplainedWithTheProxyInMind)

@@ -30,6 +30,7 @@ protected:
         ASSERT_TRUE(Dir.isValid());
         ProgramDir = Dir.filePath(QStringLiteral("program"));
         UserDir = Dir.filePath(QStringLiteral("user"));
+        MachineFile = Dir.filePath(QStringLiteral("etc/xdg/Arkwell/Movendo/SettingsA.ini"));
         QDir().mkpath(ProgramDir);
         QDir().mkpath(UserDir);
         SetAppDir(ProgramDir);
@@ -50,7 +51,7 @@ protected:
     // Start-up order: the rights, then the per-user file.
     void Load(TSettings& s)
     {
-        s.LoadFromFileAdmin(UserDir);
+        s.LoadFromFileAdmin(UserDir, MachineFile);
         TLxIni ini(UserIni());
         s.LoadFromIni(ini);
     }
@@ -75,6 +76,7 @@ protected:
     QTemporaryDir Dir;
     QString ProgramDir;
     QString UserDir;
+    QString MachineFile; // the machine-wide rights; not there unless a test writes it
     TFakeMessageBoxes Boxes;
 };
 
@@ -135,7 +137,7 @@ TEST_F(SettingsFiles, MinIntervalIsNeverBelowFifteen)
     for (const auto& c : cases) {
         WriteRights(UserDir, QStringLiteral("MinInterval=%1\r\n").arg(QString::fromUtf8(c.Value)));
         TSettings s;
-        s.LoadFromFileAdmin(UserDir);
+        s.LoadFromFileAdmin(UserDir, MachineFile);
         EXPECT_EQ(s.MinInterval(), c.Expected) << c.Value;
     }
 }
@@ -222,7 +224,7 @@ TEST_F(SettingsFiles, TheRightsFileInTheProgramFolderWinsAndTheOtherIsIgnored)
         QStringLiteral("OnlineUpdate=0\r\nMinInterval=30\r\nExercisesPossibleFrom=08:00\r\nAllowVitalizer=0\r\n"));
     {
         TSettings s;
-        s.LoadFromFileAdmin(UserDir);
+        s.LoadFromFileAdmin(UserDir, MachineFile);
         EXPECT_FALSE(s.OnlineUpdate());
         EXPECT_EQ(s.MinInterval(), 30);
         EXPECT_FALSE(s.AllowOwnExercisesPossibleFromTo());
@@ -230,7 +232,7 @@ TEST_F(SettingsFiles, TheRightsFileInTheProgramFolderWinsAndTheOtherIsIgnored)
 
     WriteRights(ProgramDir, QStringLiteral("MinInterval=20\r\nExitWithXButton=1\r\n"));
     TSettings s;
-    s.LoadFromFileAdmin(UserDir);
+    s.LoadFromFileAdmin(UserDir, MachineFile);
     EXPECT_EQ(s.MinInterval(), 20);
     EXPECT_TRUE(s.ExitWithXButton());
     // Nothing of the per-user one: its keys fall back to the defaults.
@@ -246,7 +248,7 @@ TEST_F(SettingsFiles, TheRightsFileIsNeverWritten)
     // No byte-order mark: an older file the program must leave as it is.
     ASSERT_TRUE(TestUtil::WriteAll(path, QByteArray("[Rights]\nMinInterval=20\n")));
     TSettings s;
-    s.LoadFromFileAdmin(UserDir);
+    s.LoadFromFileAdmin(UserDir, MachineFile);
     EXPECT_EQ(s.MinInterval(), 20);
     EXPECT_EQ(TestUtil::ReadAll(path), QByteArray("[Rights]\nMinInterval=20\n"));
     EXPECT_FALSE(QFile::exists(QDir(UserDir).filePath(QStringLiteral("SettingsA.ini"))));
@@ -323,7 +325,7 @@ TEST_F(SettingsFiles, ARightsFileThatCannotBeReadForbidsAllItCouldForbid)
             TestUtil::Utf16LeWithBom(QStringLiteral("[Settings]\r\nInstructionsSound=1\r\n"))));
         Boxes.Shown.clear();
         TSettings s;
-        s.LoadFromFileAdmin(user);
+        s.LoadFromFileAdmin(user, QString());
         {
             TLxIni ini(dir.filePath(QStringLiteral("user/Settings.ini")));
             s.LoadFromIni(ini);
@@ -373,7 +375,7 @@ TEST_F(SettingsFiles, ARightsFileWithAUtf8MarkIsReadAsWritten)
 TEST_F(SettingsFiles, UserSettingsRoundTripInTheirTextForms)
 {
     TSettings s;
-    s.LoadFromFileAdmin(UserDir);
+    s.LoadFromFileAdmin(UserDir, MachineFile);
     s.SetActivePausePathImg(QStringLiteral("/home/anna/Übungen"));
     s.SetActivePausePathImgEnabled(true);
     s.SetEyeRelaxingPathImg(QStringLiteral("/srv/augen"));
@@ -571,5 +573,104 @@ TEST(Settings, AssignCopiesOnlyItsListOfFields)
         ADD_FAILURE() << "assigning a time list gave no error";
     } catch (const EConvertError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("TMvdTimeList kann nicht zu TSettings zugewiesen werden"));
+    }
+}
+
+// The machine-wide rights file against the per-user one and the user's
+// tricks: each row writes the files, loads the rights and checks the right
+// "AllowVitalizer", the fixed interval and the time window.
+TEST_F(SettingsFiles, TheMachineWideRightsBindWhateverThePerUserFileSays)
+{
+    const QString granting
+        = QStringLiteral("AllowVitalizer=1\r\nFixedInterval=0\r\nExercisesPossibleFrom=06:00\r\nExercisesPossibleTo="
+                         "23:00\r\n");
+    const QByteArray binary("[Rights]\r\nAllowVitalizer=1\0\x01\x02\xff", 28);
+    enum TUser { uNone, uFile, uLinkToOwnFile, uOtherConfigFolder };
+    const struct {
+        const char* Name;
+        std::optional<QString> Machine; // the lines of the machine-wide file
+        std::optional<QByteArray> MachineBytes; // or its raw bytes
+        bool MachineIsFolder;
+        TUser User;
+        QString UserLines;
+        bool Vitalizer;
+        int FixedInterval;
+        const char* From; // "" when no window
+        bool Message;
+    } cases[] = {
+        { "withheld by the machine, granted per user", QStringLiteral("AllowVitalizer=0\r\n"), {}, false, uFile,
+            QStringLiteral("AllowVitalizer=1\r\n"), false, 0, "", false },
+        { "granted by the machine, withheld per user", QStringLiteral("AllowVitalizer=1\r\n"), {}, false, uFile,
+            QStringLiteral("AllowVitalizer=0\r\n"), false, 0, "", false },
+        { "values fixed by the machine win", QStringLiteral("FixedInterval=30\r\nExercisesPossibleFrom=08:00\r\n"), {},
+            false, uFile, QStringLiteral("FixedInterval=20\r\nExercisesPossibleFrom=10:00\r\n"), true, 30, "08:00:00",
+            false },
+        { "values the machine leaves open come from the user's file", QStringLiteral("AllowVitalizer=0\r\n"), {},
+            false, uFile, QStringLiteral("FixedInterval=20\r\nExercisesPossibleFrom=10:00\r\n"), false, 20,
+            "10:00:00", false },
+        { "per-user file renamed away", QStringLiteral("AllowVitalizer=0\r\nFixedInterval=30\r\n"), {}, false, uNone,
+            QString(), false, 30, "", false },
+        { "per-user file a link to a file of the user's",
+            QStringLiteral("AllowVitalizer=0\r\nFixedInterval=30\r\n"), {}, false, uLinkToOwnFile, granting, false,
+            30, "06:00:00", false },
+        { "another configuration folder (XDG_CONFIG_HOME)",
+            QStringLiteral("AllowVitalizer=0\r\nFixedInterval=30\r\n"), {}, false, uOtherConfigFolder, granting,
+            false, 30, "06:00:00", false }, // the window the machine leaves open is the user's to set
+        { "binary machine-wide file", {}, binary, false, uFile, granting, false, 0, "06:00:00", true },
+        { "a folder in place of the machine-wide file", {}, {}, true, uFile, granting, false, 0, "06:00:00", true },
+        { "no rights file anywhere", {}, {}, false, uNone, QString(), true, 0, "", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const QString machine = dir.filePath(QStringLiteral("etc/SettingsA.ini"));
+        QString userDir = dir.filePath(QStringLiteral("config/Arkwell/Movendo"));
+        QDir().mkpath(userDir);
+        SetAppDir(dir.filePath(QStringLiteral("program")));
+        if (c.Machine)
+            Write(machine, QStringLiteral("[Rights]\r\n") + *c.Machine);
+        if (c.MachineBytes)
+            ASSERT_TRUE(TestUtil::WriteAll(machine, *c.MachineBytes));
+        if (c.MachineIsFolder)
+            ASSERT_TRUE(QDir().mkpath(machine));
+        const QString userRights = QStringLiteral("[Rights]\r\n") + c.UserLines;
+        switch (c.User) {
+        case uNone:
+            break;
+        case uFile:
+            Write(QDir(userDir).filePath(QStringLiteral("SettingsA.ini")), userRights);
+            break;
+        case uLinkToOwnFile:
+            Write(dir.filePath(QStringLiteral("mine.ini")), userRights);
+            ASSERT_TRUE(QFile::link(
+                dir.filePath(QStringLiteral("mine.ini")), QDir(userDir).filePath(QStringLiteral("SettingsA.ini"))));
+            break;
+        case uOtherConfigFolder:
+            userDir = dir.filePath(QStringLiteral("elsewhere/Arkwell/Movendo"));
+            Write(QDir(userDir).filePath(QStringLiteral("SettingsA.ini")), userRights);
+            break;
+        }
+        Boxes.Shown.clear();
+        TSettings s;
+        s.LoadFromFileAdmin(userDir, machine);
+        EXPECT_EQ(s.AllowVitalizer(), c.Vitalizer);
+        EXPECT_EQ(s.FixedInterval(), c.FixedInterval);
+        EXPECT_EQ(s.UseExercisesPossibleFromTo(), *c.From != 0);
+        if (*c.From)
+            EXPECT_EQ(HMS(s.ExercisesPossibleFrom()), QString::fromUtf8(c.From));
+        if (c.Message) {
+            // Everything withheld, and the one message about the administrator's file.
+            EXPECT_FALSE(s.OnlineUpdate());
+            EXPECT_FALSE(s.AllowOwnExercises());
+            EXPECT_FALSE(s.AllowExercisesStartTimer());
+            ASSERT_EQ(Boxes.Shown.size(), 1u);
+            EXPECT_TRUE(Boxes.Shown[0].Text.startsWith(
+                QStringLiteral("Die Vorgaben Ihres Administrators in der Datei \"%1\" können nicht gelesen werden.")
+                    .arg(machine)))
+                << Boxes.Shown[0].Text.toStdString();
+        } else {
+            EXPECT_TRUE(Boxes.Shown.empty()) << Boxes.Texts().join('\n').toStdString();
+            EXPECT_TRUE(s.OnlineUpdate());
+        }
     }
 }

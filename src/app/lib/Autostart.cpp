@@ -1,6 +1,7 @@
 #include "Autostart.h"
 
 #include "CustomIniFile.h"
+#include "LxPrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -156,7 +157,8 @@ bool TAutostart::SetEnabled(bool On)
 
     const QString dir = AutostartDir(FUserConfigDir);
     QSaveFile f(path);
-    if (!QDir().mkpath(dir) || !f.open(QIODevice::WriteOnly) || f.write(text) != text.size() || !f.commit()) {
+    if (!ForcePrivateDirectories(dir) || !f.open(QIODevice::WriteOnly) || !MakePrivate(f) || f.write(text) != text.size()
+        || !f.commit()) {
         FErrorText = QStringLiteral("Der Autostart-Eintrag \"%1\" konnte nicht geschrieben werden.").arg(path)
             + (f.errorString().isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + f.errorString());
         return false;

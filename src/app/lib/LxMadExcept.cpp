@@ -2,6 +2,7 @@
 
 #include "LXUtil.h"
 #include "LxIni.h"
+#include "LxPrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -157,16 +158,15 @@ QStringList ReportHeader()
 bool WriteTextFile(const QString& Path, const QString& Text)
 {
     QFile f(Path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!OpenPrivateFile(f, QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = Text.toUtf8();
     return f.write(bytes) == bytes.size() && f.flush();
 }
 
 QString SaveReport(const QString& Report)
 {
-    QDir().mkpath(GReportDir);
+    ForcePrivateDirectories(GReportDir);
     const QString base = GReportDir + QStringLiteral("/Fehlerbericht-")
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 1; n < 1000; ++n) {
@@ -349,7 +349,7 @@ extern "C" void FatalSignalHandler(int Sig, siginfo_t* Info, void* Context)
 
 void InstallFatalSignalHandlers()
 {
-    QDir().mkpath(GReportDir);
+    ForcePrivateDirectories(GReportDir);
     if (GReportDirFd >= 0)
         ::close(GReportDirFd);
     GReportDirFd = ::open(QFile::encodeName(GReportDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -458,7 +458,7 @@ void MadExceptInit2(const QString& AppAndVer, const QString& VendorID, bool Auto
     GSubject = QStringLiteral("Bugreport: ") + AppAndVer + QLatin1Char(' ')
         + HashMD5Str(QSysInfo::machineHostName() + QLatin1Char('.') + UserName());
     ExceptIniFile = GetExceptIniFile(VendorID);
-    QDir().mkpath(QFileInfo(ExceptIniFile).absolutePath());
+    ForcePrivateDirectories(QFileInfo(ExceptIniFile).absolutePath());
     GReportDir = DataDir() + QLatin1Char('/') + QLatin1String(ReportFolderName);
     std::set_terminate(TerminateHandler);
     InstallFatalSignalHandlers();
@@ -562,7 +562,7 @@ bool RestartProgram()
 bool CrashMarkerBegin()
 {
     const QString dir = DataDir();
-    QDir().mkpath(dir);
+    ForcePrivateDirectories(dir);
     bool crashed = false;
     const QStringList markers = QDir(dir).entryList({ QStringLiteral("running-*") }, QDir::Files | QDir::Hidden);
     const qint64 self = QCoreApplication::applicationPid();
@@ -582,7 +582,7 @@ bool CrashMarkerBegin()
     }
     GMarkerPath = dir + QStringLiteral("/running-%1").arg(self);
     QFile marker(GMarkerPath);
-    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (OpenPrivateFile(marker, QIODevice::WriteOnly | QIODevice::Truncate))
         marker.write(QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1() + '\n');
     return crashed;
 }

@@ -15,6 +15,12 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+namespace {
+// Stands in for a stored password in the field; typed passwords never hold it.
+const QChar PasswordStandInChar(0x2007);
+QString PasswordStandIn() { return QString(8, PasswordStandInChar); }
+} // namespace
+
 TProxyDlg::TProxyDlg(const QString& VendorID, const QString& ProductID, QWidget* Parent)
     : QDialog(Parent)
     , FVendorID(VendorID)
@@ -48,6 +54,9 @@ TProxyDlg::TProxyDlg(const QString& VendorID, const QString& ProductID, QWidget*
     edit(QStringLiteral("Benutzername"), QStringLiteral("eUsername"), lUsername, eUsername);
     edit(QStringLiteral("Passwort"), QStringLiteral("ePassword"), lPassword, ePassword);
     ePassword->setEchoMode(QLineEdit::Password);
+    lPasswordPlace = new QLabel(this);
+    lPasswordPlace->setObjectName(QStringLiteral("lPasswordPlace"));
+    form->addRow(QString(), lPasswordPlace);
     cbBasicAuthentication = new QCheckBox(QStringLiteral("Mit Benutzername/Passwort anmelden"), this);
     cbBasicAuthentication->setObjectName(QStringLiteral("cbBasicAuthentication"));
     form->addRow(QString(), cbBasicAuthentication);
@@ -70,15 +79,40 @@ TProxyDlg::TProxyDlg(const QString& VendorID, const QString& ProductID, QWidget*
     eServer->setText(s.Server);
     ePort->setText(s.Port ? QString::number(s.Port) : QString());
     eUsername->setText(s.Username);
-    // A stored password is never shown; an empty field keeps it.
+    // A stored password is never shown: the field holds a stand-in, which
+    // the user keeps, replaces or clears (clearing removes the password).
     ePassword->setText(s.Password);
-    if (s.Password.isEmpty() && !s.PasswordCipher.isEmpty())
-        ePassword->setPlaceholderText(QStringLiteral("(gespeichert)"));
+    if (s.Password.isEmpty() && s.HasStoredPassword()) {
+        ePassword->setText(PasswordStandIn());
+        FStoredShown = true;
+    }
+    lPasswordPlace->setText(s.HasStoredPassword() ? PasswordPlaceText(s.PasswordInSecretStore) : QString());
+    lPasswordPlace->setVisible(s.HasStoredPassword());
+    connect(ePassword, &QLineEdit::textEdited, this, &TProxyDlg::PasswordEdited);
     cbBasicAuthentication->setChecked(s.BasicAuthentication);
     (s.ProxyType == ptNone ? rbNone : s.ProxyType == ptManual ? rbManual : rbAuto)->setChecked(true);
     UpdateEnabled();
     FixSysGuiFont(this);
     setFixedSize(sizeHint());
+}
+
+QString TProxyDlg::PasswordPlaceText(bool InSecretStore)
+{
+    return InSecretStore
+        ? QStringLiteral("Das Passwort liegt im Schlüsselbund Ihrer Arbeitsumgebung.")
+        : QStringLiteral("Kein Schlüsselbund erreichbar: Das Passwort liegt verschlüsselt in einer nur für Sie "
+                         "lesbaren Datei.");
+}
+
+void TProxyDlg::PasswordEdited(const QString& Text)
+{
+    if (!FStoredShown)
+        return;
+    FStoredShown = false;
+    // What the user typed stays; a deletion in the stand-in empties the field.
+    QString typed = Text;
+    typed.remove(PasswordStandInChar);
+    ePassword->setText(typed);
 }
 
 void TProxyDlg::UpdateEnabled()
@@ -100,8 +134,20 @@ void TProxyDlg::accept()
     const int port = ePort->text().toInt(&ok);
     s.Port = ok && port <= 65535 ? port : 0;
     s.BasicAuthentication = cbBasicAuthentication->isChecked();
-    if (!ePassword->text().isEmpty())
-        s.Password = ePassword->text();
+    const bool stored = s.HasStoredPassword() || !s.Password.isEmpty();
+    if (s.ProxyType == ptNone && stored
+        && MsgBoxes().MessageDlg(QStringLiteral("Es wird kein Proxy-Server mehr verwendet. Soll das gespeicherte "
+                                                "Proxy-Passwort gelöscht werden?"),
+               TMsgDlgType::mtConfirmation, mbYesNo)
+            == mrYes) {
+        s.ForgetPassword = true;
+    } else if (!FStoredShown) {
+        // The field as the user left it: a new password, or none (cleared).
+        if (!ePassword->text().isEmpty())
+            s.Password = ePassword->text();
+        else if (stored)
+            s.ForgetPassword = true;
+    }
     s.Username = eUsername->text();
     try {
         SaveProxySettings(FVendorID, FProductID);

@@ -16,8 +16,12 @@ public:
 
     void accept() override;
 
+    // The line under the password that says where a stored one lies.
+    static QString PasswordPlaceText(bool InSecretStore);
+
 private:
     void UpdateEnabled();
+    void PasswordEdited(const QString& Text);
 
     QString FVendorID;
     QString FProductID;
@@ -32,5 +36,9 @@ private:
     QLineEdit* eUsername;
     QLabel* lPassword;
     QLineEdit* ePassword;
+    QLabel* lPasswordPlace;
     QCheckBox* cbBasicAuthentication;
+    // The field shows a stand-in for the stored password (never the
+    // password itself) until the user edits it.
+    bool FStoredShown = false;
 };

@@ -7,6 +7,7 @@
 #include "controls/LxHtmlLabel.h"
 #include "LxHttpHelper.h"
 #include "LxIni.h"
+#include "LxSecret.h"
 #include "NetFixture.h"
 #include "ProxyDlg.h"
 
@@ -36,6 +37,38 @@ T* Find(QWidget* W, const char* Name)
     EXPECT_NE(c, nullptr) << Name;
     return c;
 }
+
+// The desktop's secret store in memory; Available false: none answers.
+struct TMemorySecrets {
+    bool Available = true;
+    QHash<QString, QString> Entries;
+    int Removals = 0;
+};
+class TMemorySecretStore final : public TLxSecretStore {
+public:
+    explicit TMemorySecretStore(TMemorySecrets& S)
+        : FS(S)
+    {
+    }
+    bool Save(const QString& Account, const QString& Password, const QString& Key, QString& Cipher) override
+    {
+        if (!FS.Available) {
+            Cipher = QStringLiteral("enciphered:") + Key;
+            return false;
+        }
+        FS.Entries[Account] = Password;
+        return true;
+    }
+    bool Remove(const QString& Account) override
+    {
+        ++FS.Removals;
+        FS.Entries.remove(Account);
+        return FS.Available;
+    }
+
+private:
+    TMemorySecrets& FS;
+};
 } // namespace
 
 class UpdateDialog : public TNetFixture {
@@ -44,6 +77,7 @@ protected:
     {
         TNetFixture::SetUp();
         GetProxySettings("Arkwell", "MVD").ProxyType = ptNone;
+        SetLxSecretStoreFactory([this] { return std::make_unique<TMemorySecretStore>(Secrets); });
         TLxProgramIdentity id;
         id.ServerUrl = Server->Url(QString());
         Update = std::make_unique<TLXOnlineUpdate>(id);
@@ -65,6 +99,13 @@ protected:
     }
     QPushButton* Button() { return Find<QPushButton>(Dlg.get(), "btnUpdate"); }
 
+    void TearDown() override
+    {
+        SetLxSecretStoreFactory(nullptr);
+        TNetFixture::TearDown();
+    }
+
+    TMemorySecrets Secrets;
     TFakeClock Clock { 46188.5 };
     std::unique_ptr<TLXOnlineUpdate> Update;
     std::unique_ptr<TOnlineUpdateDlg> Dlg;
@@ -241,4 +282,93 @@ TEST_F(UpdateDialog, ClosingDuringTheDownloadAsksAndCancellingRemovesThePartialF
             EXPECT_EQ(Terminated, 1);
         }
     }
+}
+
+// A stored password: the field holds a stand-in, the line below says where
+// it lies; keeping, clearing (with real keys) and switching the proxy off
+// with the confirmation remove it only as the user asked.
+TEST_F(UpdateDialog, ProxyDialogKeepsReplacesAndRemovesTheStoredPassword)
+{
+    const QString account = "Software\\Arkwell\\Common\\MVD\\Proxy";
+    auto storeManual = [this](bool InSecretStore) {
+        ResetProxySettings();
+        Secrets.Available = InSecretStore;
+        TProxySettings& s = GetProxySettings("Arkwell", "MVD");
+        s = { ptManual, "proxy.intern", 3128, true, "anna", "Geheim!123" };
+        SaveProxySettings("Arkwell", "MVD");
+        ResetProxySettings(); // a new run: nothing typed
+    };
+    TFakeMessageBoxes boxes;
+
+    // Kept in the secret store; OK without touching the field keeps it.
+    storeManual(true);
+    ASSERT_EQ(Secrets.Entries.value(account), "Geheim!123");
+    {
+        TProxyDlg dlg("Arkwell", "MVD");
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        auto* password = Find<QLineEdit>(&dlg, "ePassword");
+        EXPECT_FALSE(password->text().contains("Geheim"));
+        EXPECT_FALSE(password->text().isEmpty());
+        EXPECT_EQ(Find<QLabel>(&dlg, "lPasswordPlace")->text(), TProxyDlg::PasswordPlaceText(true));
+        Snap(&dlg, "proxy-stored");
+        QTest::keyClick(Find<QLineEdit>(&dlg, "eServer"), Qt::Key_Return);
+    }
+    EXPECT_EQ(Secrets.Entries.value(account), "Geheim!123");
+    EXPECT_TRUE(GetProxySettings("Arkwell", "MVD").PasswordInSecretStore);
+
+    // Cleared with the keyboard: removed from the store.
+    {
+        TProxyDlg dlg("Arkwell", "MVD");
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        auto* password = Find<QLineEdit>(&dlg, "ePassword");
+        password->setFocus();
+        QTest::keyClick(password, Qt::Key_End);
+        QTest::keyClick(password, Qt::Key_Backspace);
+        EXPECT_TRUE(password->text().isEmpty());
+        QTest::keyClick(password, Qt::Key_Return);
+    }
+    EXPECT_FALSE(Secrets.Entries.contains(account));
+    EXPECT_FALSE(GetProxySettings("Arkwell", "MVD").HasStoredPassword());
+
+    // Without a store: enciphered in the file, and the line says so; typing
+    // over the stand-in replaces the password.
+    storeManual(false);
+    {
+        TProxyDlg dlg("Arkwell", "MVD");
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        EXPECT_EQ(Find<QLabel>(&dlg, "lPasswordPlace")->text(), TProxyDlg::PasswordPlaceText(false));
+        Snap(&dlg, "proxy-file");
+        auto* password = Find<QLineEdit>(&dlg, "ePassword");
+        password->setFocus();
+        QTest::keyClick(password, Qt::Key_End);
+        QTest::keyClicks(password, "Neu!7");
+        EXPECT_EQ(password->text(), "Neu!7");
+        QTest::keyClick(password, Qt::Key_Return);
+    }
+    EXPECT_EQ(GetProxySettings("Arkwell", "MVD").Password, "Neu!7");
+    {
+        TLxIni store("Software\\Arkwell\\Common\\MVD", sifRegistry);
+        EXPECT_FALSE(store.ReadString("Proxy", "Password", "").isEmpty());
+    }
+
+    // Switching the proxy off asks; "Nein" keeps the password, "Ja" removes it.
+    for (const int answer : { int(mrNo), int(mrYes) }) {
+        boxes.Shown.clear();
+        boxes.Answers = { answer };
+        TProxyDlg dlg("Arkwell", "MVD");
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        auto* none = Find<QRadioButton>(&dlg, "rbNone");
+        QTest::mouseClick(none, Qt::LeftButton, {}, QPoint(8, none->height() / 2));
+        QTest::keyClick(none, Qt::Key_Return);
+        ASSERT_EQ(boxes.Shown.size(), 1u);
+        EXPECT_EQ(boxes.Shown[0].Type, TMsgDlgType::mtConfirmation);
+        TLxIni store("Software\\Arkwell\\Common\\MVD", sifRegistry);
+        EXPECT_EQ(store.ReadString("Proxy", "Password", "").isEmpty(), answer == mrYes);
+        EXPECT_EQ(store.ReadString("Proxy", "Type", ""), "ptNone");
+    }
+    EXPECT_FALSE(GetProxySettings("Arkwell", "MVD").HasStoredPassword());
 }

@@ -2,6 +2,7 @@
 // links no network library itself (see LxHttpHelper.h for the line), and
 // ends.
 #include "LxHttpHelper.h"
+#include "LxKeychain.h"
 #include "LxNetHttp.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,8 @@ int main(int argc, char** argv)
 
     TLxNetHttpClient http;
     http.Proxy = LxHttpLine::ProxyFromJson(request.value(QLatin1String("proxy")).toObject());
+    if (request.value(QLatin1String("method")).toString() != QLatin1String("secret"))
+        LxSecretFillProxy(http.Proxy);
     http.MaxRedirects = request.value(QLatin1String("maxRedirects")).toInt(LxHttpMaxRedirects);
     http.StallTimeoutMs = request.value(QLatin1String("stallMs")).toInt(LxHttpStallTimeoutMs);
     http.DeadlineMs = request.value(QLatin1String("deadlineMs")).toInt(LxHttpSmallFileDeadlineMs);
@@ -64,7 +67,9 @@ int main(int argc, char** argv)
     const qint64 maxSize = qint64(request.value(QLatin1String("maxSize")).toDouble(double(LxHttpSmallFileLimit)));
     try {
         QJsonObject ok { { QStringLiteral("type"), QStringLiteral("ok") } };
-        if (method == QLatin1String("get")) {
+        if (LxSecretRequest(request, ok)) {
+            // the desktop's secret store (LxKeychain.h)
+        } else if (method == QLatin1String("get")) {
             // The body in pieces: every line stays below the line limit.
             const QByteArray body = http.Get(url, maxSize);
             for (qsizetype at = 0; at < body.size(); at += LxHelperDataChunk)
