@@ -155,6 +155,25 @@ bool RunURL(const QString& url, bool ShowErrorMsg)
     return ok;
 }
 
+QString HelpPageFileName(const QString& Page) { return AppDirAnd(QStringLiteral("Hilfe"), Page); }
+
+bool OpenHelpPage(const QString& Page)
+{
+    const QString file = HelpPageFileName(Page);
+    if (!QFileInfo(file).isFile()) {
+        MsgBoxes().MessageDlg(QStringLiteral("Die Hilfedatei \"%1\" existiert nicht.").arg(QDir::toNativeSeparators(file)),
+            TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+    if (Shell().OpenUrl(QUrl::fromLocalFile(file)))
+        return true;
+    MsgBoxes().MessageDlg(QStringLiteral("Die Hilfedatei \"%1\" konnte nicht geöffnet werden: Es ist kein Programm "
+                                         "eingerichtet, das Webseiten anzeigt.")
+                              .arg(QDir::toNativeSeparators(file)),
+        TMsgDlgType::mtError, mbOK);
+    return false;
+}
+
 bool RunCmd(const QString& Command, const QString& UserMsg)
 {
     if (IsURL(Command) || BeginsWithWww(Command)) {

@@ -1522,18 +1522,9 @@ void TMainDlg::acOwnExercisesSettingsExecute()
 // ---------------------------------------------------------------------------
 // Help and about
 
-QString TMainDlg::HelpFileName() { return AppDirAnd(QStringLiteral("Hilfe"), QStringLiteral("index.html")); }
+QString TMainDlg::HelpFileName() { return HelpPageFileName(QStringLiteral("index.html")); }
 
-void TMainDlg::acHelpExecute()
-{
-    const QString file = HelpFileName();
-    if (!QFileInfo(file).isFile()) {
-        MsgBoxes().MessageDlg(QStringLiteral("Die Hilfedatei \"%1\" existiert nicht.").arg(QDir::toNativeSeparators(file)),
-            TMsgDlgType::mtError, mbOK);
-        return;
-    }
-    Shell().OpenUrl(QUrl::fromLocalFile(file));
-}
+void TMainDlg::acHelpExecute() { OpenHelpPage(QStringLiteral("index.html")); }
 
 void TMainDlg::acAboutExecute()
 {
