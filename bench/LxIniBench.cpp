@@ -1,5 +1,7 @@
 // A 2 MB settings file of 20,000 keys in 200 sections: load it, change one
-// value and save it, and read every key with ReadString.
+// value and save it, and read every key with ReadString. A list of 10,000
+// hot spots saved over a file that holds 10,000 (every old section erased).
+#include "LxHotSpotObj.h"
 #include "LxIni.h"
 
 #include <QDir>
@@ -75,6 +77,21 @@ void BM_ReadString20000(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kSections * kKeysPerSection);
 }
 BENCHMARK(BM_ReadString20000)->Unit(benchmark::kMillisecond);
+
+void BM_SaveHotSpots10000(benchmark::State& state)
+{
+    constexpr int kHotSpots = 10000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Bild.ini");
+    TLxHotSpotList list;
+    for (int i = 0; i < kHotSpots; ++i)
+        list.Add(QRect(i, i, 10, 10), QStringLiteral("Hot spot %1 with a text").arg(i));
+    list.SaveToIni(path, QStringLiteral("HotSpot"), sifUnicode);
+    for (auto _ : state)
+        list.SaveToIni(path, QStringLiteral("HotSpot"), sifUnicode); // load, erase all, write all, save
+    state.SetItemsProcessed(state.iterations() * kHotSpots);
+}
+BENCHMARK(BM_SaveHotSpots10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

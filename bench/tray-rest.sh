@@ -38,6 +38,10 @@ fi
 
 # ---- inside Xvfb ----------------------------------------------------------
 
+# Both programs run on the virtual X server whatever the calling shell set.
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+
 # All processes of the tree rooted at $1.
 tree_pids() {
   local pids=("$1") i=0

@@ -13,5 +13,5 @@ cmake --build build-data/shot -j2 >/dev/null
 python3 tools/gen/shots.py "$(pwd)/$out" "${1:-}" >"$out/jobs.tsv"
 export QTWEBENGINE_DISABLE_SANDBOX=1
 export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --disable-logging --log-level=3"
-xvfb-run -a -s "-screen 0 1920x1200x24" build-data/shot/mvdshot "$out/jobs.tsv" 2>/dev/null | sort -u
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1200x24" build-data/shot/mvdshot "$out/jobs.tsv" 2>/dev/null | sort -u
 echo "screenshots in $out"

@@ -229,12 +229,14 @@ bool TExercise::ReadSidecar(const QString& FileName, const QString& DefaultCateg
     // that is no text file at all, gives the defaults without a message (the
     // settings file's "Fehler beim Lesen" box speaks of the program's own
     // settings and would come once per broken file). Otherwise it is read as
-    // every settings file is (UTF-16 with its mark, else the 8-bit code page).
+    // UTF-16 with its mark; without a mark as UTF-8 when it is valid UTF-8
+    // (as most editors save today), else in the 8-bit code page of the
+    // older sidecars.
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() > kMaxSidecarSize)
         return false;
     TLxMemIniFile ini(QString(), TLxIniEncoding::ieUtf16LE);
-    if (!ini.LoadFromBytes(file.readAll()))
+    if (!ini.LoadFromBytes(file.readAll(), nullptr, TLxMemIniFile::umUtf8IfValid))
         return false;
     FCaption = ini.ReadString(kSection, QStringLiteral("Title"), QString());
     FCategory = ini.ReadString(kSection, QStringLiteral("Category"), DefaultCategory);
@@ -383,6 +385,8 @@ void TExerciseList::LoadFromDir(const QString& Dir, const QString& Extensions, c
     ff.Location = Dir;
     ff.FileMask = Extensions;
     ff.Subdirectories = true;
+    // A saved page's pictures are part of the page, not exercises.
+    ff.SkipPageFolders = true;
     ff.OnFolder = [&index](const QString& Folder, const QStringList& Names) { index.AddFolder(Folder, Names); };
     ff.Search();
 

@@ -1,6 +1,7 @@
 #include "FindFile.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 #include <filesystem>
@@ -158,6 +159,32 @@ bool IsRecycleBinAtRoot(const fs::path& Parent, const QString& Name)
     return Name.compare(QLatin1String("$RECYCLE.BIN"), Qt::CaseInsensitive) == 0 && Parent == Parent.root_path();
 }
 
+// The folders of one folder's listing that hold the files of a page beside
+// them (see TFindFile::SkipPageFolders) are taken out of Dirs. Keys are
+// upper case.
+void DropPageFolders(const std::vector<TNamed>& Files, std::vector<TNamed>& Dirs)
+{
+    QSet<QString> pages;
+    for (const TNamed& f : Files) {
+        for (const QLatin1String ext : { QLatin1String(".HTM"), QLatin1String(".HTML") }) {
+            if (f.Key.size() > ext.size() && f.Key.endsWith(ext))
+                pages.insert(f.Key.left(f.Key.size() - ext.size()));
+        }
+    }
+    if (pages.isEmpty())
+        return;
+    const auto ownsFiles = [&pages](const QString& Key) {
+        if (pages.contains(Key))
+            return true;
+        for (const QLatin1String suffix : { QLatin1String("_FILES"), QLatin1String("-DATEIEN") }) {
+            if (Key.size() > suffix.size() && Key.endsWith(suffix) && pages.contains(Key.left(Key.size() - suffix.size())))
+                return true;
+        }
+        return false;
+    };
+    Dirs.erase(std::remove_if(Dirs.begin(), Dirs.end(), [&](const TNamed& d) { return ownsFiles(d.Key); }), Dirs.end());
+}
+
 QString JoinPath(const QString& Folder, const QString& Name)
 {
     if (Folder.endsWith(QLatin1Char('/')))
@@ -227,6 +254,8 @@ void TFindFile::Search()
         }
         SortNamed(files);
         SortNamed(dirs);
+        if (SkipPageFolders && !dirs.empty())
+            DropPageFolders(files, dirs);
 
         if (OnFolder) {
             allNames.clear();

@@ -26,6 +26,11 @@ public:
     QString FileMask;
     // Search the sub-folders at any depth.
     bool Subdirectories = true;
+    // Leave out the folders that hold a saved web page's own files: beside a
+    // page Name.htm or Name.html the folders Name_files and Name-Dateien (as
+    // browsers save a page) and Name (letter case ignored). A folder of that
+    // name with no page beside it is searched.
+    bool SkipPageFolders = false;
 
     // Called once for every folder that is searched, before its matching
     // files are appended to Files: the folder's path and the names of all

@@ -144,6 +144,12 @@ constexpr int SE_SUCCESS = 42;
 enum class TRunAs { raDocument, raProgram };
 
 bool RunURL(const QString& url, bool ShowErrorMsg = true);
+// The program's help: the page Page (a file name such as "index.html") in
+// the folder "Hilfe" of the program's folder, opened with the desktop's
+// browser. A missing page, or one that nothing could open, is reported in
+// an error box; the result tells whether the page was opened.
+QString HelpPageFileName(const QString& Page);
+bool OpenHelpPage(const QString& Page);
 // Opens Command as an address or as a document.
 bool RunCmd(const QString& Command, const QString& UserMsg = QString());
 bool RunFile(const QString& FullFileName, const QString& Parameter = QString(), const QString& UserMsg = QString(),

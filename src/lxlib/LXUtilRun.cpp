@@ -181,6 +181,20 @@ bool RunURL(const QString& url, bool ShowErrorMsg)
     return ok;
 }
 
+QString HelpPageFileName(const QString& Page) { return AppDirAnd(QStringLiteral("Hilfe"), Page); }
+
+bool OpenHelpPage(const QString& Page)
+{
+    const QString file = HelpPageFileName(Page);
+    if (!QFileInfo(file).isFile()) {
+        MsgBoxes().MessageDlg(QStringLiteral("Die Hilfedatei \"%1\" existiert nicht.").arg(QDir::toNativeSeparators(file)),
+            TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+    // Without a browser the user learns why and can open the help's folder.
+    return OpenDocumentOrOfferFolder(file);
+}
+
 bool RunCmd(const QString& Command, const QString& UserMsg)
 {
     if (IsURL(Command) || BeginsWithWww(Command)) {

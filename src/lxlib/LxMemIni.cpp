@@ -72,6 +72,32 @@ template <typename V> void InsertFirst(QHash<QString, V>& Hash, const QString& K
 
 } // namespace
 
+QString IniOneLine(const QString& Text)
+{
+    qsizetype i = 0;
+    while (i < Text.size() && Text[i] != u'\r' && Text[i] != u'\n' && Text[i] != u'\0')
+        ++i;
+    if (i == Text.size())
+        return Text;
+    QString out = Text.left(i);
+    out.reserve(Text.size());
+    for (; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        if (c == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n')
+            continue; // the LF that follows stands for the pair
+        out += (c == u'\r' || c == u'\n' || c == u'\0') ? QChar(u' ') : c;
+    }
+    return out;
+}
+
+namespace {
+
+// The index key of a section or key name as it is asked for: written
+// names had their line breaks turned into blanks.
+QString NameKey(const QString& Name) { return Fold(IniOneLine(Name)); }
+
+} // namespace
+
 QString Win1252ToString(const QByteArray& Bytes)
 {
     QString out(Bytes.size(), Qt::Uninitialized);
@@ -106,6 +132,50 @@ QByteArray StringToWin1252(const QString& Text)
         out.append(b);
     }
     return out;
+}
+
+bool IsValidUtf8(const QByteArray& Bytes)
+{
+    const auto* p = reinterpret_cast<const uchar*>(Bytes.constData());
+    const qsizetype n = Bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const uchar b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int more = 0;
+        uint lowest = 0; // the smallest code point of this length
+        uint code = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            more = 1;
+            lowest = 0x80;
+            code = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            more = 2;
+            lowest = 0x800;
+            code = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            more = 3;
+            lowest = 0x10000;
+            code = b & 0x07;
+        } else {
+            return false; // a continuation byte, C0, C1 or F5 and above
+        }
+        if (n - i - 1 < more)
+            return false; // cut off at the end
+        for (int k = 1; k <= more; ++k) {
+            const uchar c = p[i + k];
+            if ((c & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (c & 0x3F);
+        }
+        if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += more + 1;
+    }
+    return true;
 }
 
 void TLxMemIniFile::TSection::Reindex()
@@ -182,7 +252,7 @@ bool ReadIniFileBytes(const QString& FileName, QByteArray& Bytes, QString& Error
     return true;
 }
 
-bool TLxMemIniFile::LoadFromBytes(const QByteArray& Bytes, QString* Error)
+bool TLxMemIniFile::LoadFromBytes(const QByteArray& Bytes, QString* Error, TUnmarked Unmarked)
 {
     auto fail = [&](const QString& text) {
         if (Error)
@@ -205,8 +275,10 @@ bool TLxMemIniFile::LoadFromBytes(const QByteArray& Bytes, QString* Error)
         if (Bytes.contains('\0'))
             return fail(QStringLiteral("Die Datei enthält Binärdaten und ist keine Einstellungs-Datei."));
         // A file saved by an editor as UTF-8 with its mark; without the mark
-        // a file is in the old 8-bit code page.
-        text = Bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(Bytes) : Win1252ToString(Bytes);
+        // a file is in the old 8-bit code page, or in UTF-8 where the caller
+        // expects files from today's editors and the bytes are valid UTF-8.
+        const bool utf8 = Bytes.startsWith("\xEF\xBB\xBF") || (Unmarked == umUtf8IfValid && IsValidUtf8(Bytes));
+        text = utf8 ? QString::fromUtf8(Bytes) : Win1252ToString(Bytes);
     }
     Clear();
     ParseText(text);
@@ -252,7 +324,7 @@ void TLxMemIniFile::ParseText(QStringView Text)
 
 TLxMemIniFile::TSection* TLxMemIniFile::FindSection(const QString& Section) const
 {
-    return FSectionIndex.value(Fold(Section), nullptr);
+    return FSectionIndex.value(NameKey(Section), nullptr);
 }
 
 TLxMemIniFile::TSection& TLxMemIniFile::AddSection(const QString& Name)
@@ -260,15 +332,27 @@ TLxMemIniFile::TSection& TLxMemIniFile::AddSection(const QString& Name)
     FSections.push_back(std::make_unique<TSection>());
     TSection* s = FSections.back().get();
     s->Name = Name;
-    InsertFirst(FSectionIndex, Fold(Name), s);
+    s->Key = Fold(Name);
+    s->Pos = qsizetype(FSections.size()) - 1;
+    const auto it = FSectionIndex.constFind(s->Key);
+    if (it == FSectionIndex.cend())
+        FSectionIndex.insert(s->Key, s);
+    else
+        FRepeated.insert(s->Key);
     return *s;
 }
 
-void TLxMemIniFile::ReindexSections()
+void TLxMemIniFile::Compact()
 {
-    FSectionIndex.clear();
-    for (const auto& s : FSections)
-        InsertFirst(FSectionIndex, Fold(s->Name), s.get());
+    qsizetype to = 0;
+    for (auto& s : FSections) {
+        if (!s)
+            continue;
+        s->Pos = to;
+        FSections[size_t(to++)] = std::move(s);
+    }
+    FSections.resize(size_t(to));
+    FErased = 0;
 }
 
 QString TLxMemIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default)
@@ -276,7 +360,7 @@ QString TLxMemIniFile::ReadString(const QString& Section, const QString& Ident, 
     const TSection* s = FindSection(Section);
     if (!s)
         return Default;
-    const auto it = s->Index.constFind(Fold(Ident));
+    const auto it = s->Index.constFind(NameKey(Ident));
     if (it == s->Index.cend())
         return Default;
     return s->Lines[size_t(*it)].Value;
@@ -284,19 +368,21 @@ QString TLxMemIniFile::ReadString(const QString& Section, const QString& Ident, 
 
 void TLxMemIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value)
 {
-    TSection* s = FindSection(Section);
+    const QString section = IniOneLine(Section);
+    const QString ident = IniOneLine(Ident);
+    TSection* s = FindSection(section);
     if (!s)
-        s = &AddSection(Section);
-    const QString key = Fold(Ident);
+        s = &AddSection(section);
+    const QString key = Fold(ident);
     const auto it = s->Index.constFind(key);
     if (it != s->Index.cend()) {
         TLine& l = s->Lines[size_t(*it)];
-        l.Name = Ident;
-        l.Value = Value;
+        l.Name = ident;
+        l.Value = IniOneLine(Value);
         return;
     }
     s->Index.insert(key, qsizetype(s->Lines.size()));
-    s->Lines.push_back(TLine { Ident, Value, true });
+    s->Lines.push_back(TLine { ident, IniOneLine(Value), true });
 }
 
 bool TLxMemIniFile::SectionExists(const QString& Section)
@@ -310,7 +396,7 @@ bool TLxMemIniFile::ValueExists(const QString& Section, const QString& Ident)
     if (Ident.isEmpty())
         return false;
     const TSection* s = FindSection(Section);
-    return s && s->Index.contains(Fold(Ident));
+    return s && s->Index.contains(NameKey(Ident));
 }
 
 void TLxMemIniFile::ReadSection(const QString& Section, QStringList& Strings)
@@ -327,9 +413,10 @@ void TLxMemIniFile::ReadSection(const QString& Section, QStringList& Strings)
 void TLxMemIniFile::ReadSections(QStringList& Strings)
 {
     Strings.clear();
-    Strings.reserve(qsizetype(FSections.size()));
+    Strings.reserve(qsizetype(FSections.size()) - FErased);
     for (const auto& s : FSections)
-        Strings << s->Name;
+        if (s)
+            Strings << s->Name;
 }
 
 void TLxMemIniFile::ReadSectionValues(const QString& Section, QStringList& Strings)
@@ -345,16 +432,29 @@ void TLxMemIniFile::ReadSectionValues(const QString& Section, QStringList& Strin
 
 void TLxMemIniFile::EraseSection(const QString& Section)
 {
-    const TSection* s = FindSection(Section);
-    if (!s)
+    // The first section of the name goes; its index entry passes to the next
+    // one of that name, if the file has one. Nothing else is re-indexed.
+    const QString key = NameKey(Section);
+    const auto it = FSectionIndex.find(key);
+    if (it == FSectionIndex.end())
         return;
-    for (auto it = FSections.begin(); it != FSections.end(); ++it) {
-        if (it->get() == s) {
-            FSections.erase(it);
-            break;
+    const qsizetype pos = (*it)->Pos;
+    FSectionIndex.erase(it);
+    FSections[size_t(pos)].reset();
+    ++FErased;
+    if (FRepeated.contains(key)) {
+        bool found = false;
+        for (size_t i = size_t(pos) + 1; i < FSections.size() && !found; ++i) {
+            if (FSections[i] && FSections[i]->Key == key) {
+                FSectionIndex.insert(key, FSections[i].get());
+                found = true;
+            }
         }
+        if (!found)
+            FRepeated.remove(key);
     }
-    ReindexSections();
+    if (FErased > 64 && FErased * 2 > qsizetype(FSections.size()))
+        Compact();
 }
 
 void TLxMemIniFile::DeleteKey(const QString& Section, const QString& Ident)
@@ -362,7 +462,7 @@ void TLxMemIniFile::DeleteKey(const QString& Section, const QString& Ident)
     TSection* s = FindSection(Section);
     if (!s)
         return;
-    const auto it = s->Index.constFind(Fold(Ident));
+    const auto it = s->Index.constFind(NameKey(Ident));
     if (it == s->Index.cend())
         return;
     s->Lines.erase(s->Lines.begin() + *it);
@@ -373,12 +473,16 @@ void TLxMemIniFile::Clear()
 {
     FSections.clear();
     FSectionIndex.clear();
+    FRepeated.clear();
+    FErased = 0;
 }
 
 void TLxMemIniFile::GetStrings(QStringList& List) const
 {
     List.clear();
     for (const auto& s : FSections) {
+        if (!s)
+            continue;
         List << u'[' + s->Name + u']';
         for (const TLine& l : s->Lines)
             List << (l.HasValue ? l.Name + u'=' + l.Value : l.Name);
@@ -405,6 +509,8 @@ QByteArray TLxMemIniFile::ToBytes() const
 {
     qsizetype length = 0;
     for (const auto& s : FSections) {
+        if (!s)
+            continue;
         length += s->Name.size() + 6;
         for (const TLine& l : s->Lines)
             length += l.Name.size() + l.Value.size() + 3;
@@ -412,6 +518,8 @@ QByteArray TLxMemIniFile::ToBytes() const
     QString text;
     text.reserve(length);
     for (const auto& s : FSections) {
+        if (!s)
+            continue;
         text += u'[';
         text += s->Name;
         text += u"]\r\n";

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,9 @@ enum class TLxIniEncoding {
 QString Win1252ToString(const QByteArray& Bytes);
 // Characters the code page lacks become "?".
 QByteArray StringToWin1252(const QString& Text);
+// Whether Bytes are well-formed UTF-8: no stray or missing continuation
+// bytes, no overlong forms, no encoded surrogates, nothing beyond U+10FFFF.
+bool IsValidUtf8(const QByteArray& Bytes);
 
 // Writes Bytes to a temporary file beside FileName that replaces it only when
 // complete, so the old file stays whole whatever happens. A directory in the
@@ -37,6 +41,12 @@ bool ReadIniFileBytes(const QString& FileName, QByteArray& Bytes, QString& Error
 
 // The message shown when a settings file cannot be read (Retry/Cancel).
 QString IniLoadErrorText(const QString& FileName, const QString& Error);
+
+// A value of a text INI file is the rest of its line: line breaks in a
+// written value (and in a section or key name) become blanks, as does the
+// character 0 (a file holding it reads as binary). A CR LF pair becomes one
+// blank.
+QString IniOneLine(const QString& Text);
 
 class TLxMemIniFile : public TCustomIniFile {
 public:
@@ -70,11 +80,16 @@ public:
 
     // The file's bytes as they would be written (mark, encoding, CR LF).
     QByteArray ToBytes() const;
+    // How bytes without a byte-order mark are read.
+    enum TUnmarked {
+        umCodePage, // the 8-bit code page, as the settings files always were
+        umUtf8IfValid, // UTF-8 when they are valid UTF-8 (as editors today save), else the code page
+    };
     // Replaces the content by decoding Bytes as a file is read; false (and
     // an error text) when they are not a text INI file. Bytes that begin
     // with the UTF-8 byte-order mark are read as UTF-8 (the mark is left
     // out), whatever the encoding for writing.
-    bool LoadFromBytes(const QByteArray& Bytes, QString* Error = nullptr);
+    bool LoadFromBytes(const QByteArray& Bytes, QString* Error = nullptr, TUnmarked Unmarked = umCodePage);
 
     TLxIniEncoding Encoding() const { return FEncoding; }
 
@@ -86,6 +101,8 @@ private:
     };
     struct TSection {
         QString Name;
+        QString Key; // the folded name
+        qsizetype Pos = 0; // its place in FSections
         std::vector<TLine> Lines;
         QHash<QString, qsizetype> Index; // folded name -> first line with it
         void Reindex();
@@ -95,9 +112,13 @@ private:
     void ParseText(QStringView Text);
     TSection* FindSection(const QString& Section) const;
     TSection& AddSection(const QString& Name);
-    void ReindexSections();
+    void Compact();
 
     TLxIniEncoding FEncoding;
+    // In file order. An erased section leaves an empty place until the next
+    // compaction, so erasing many sections stays linear.
     std::vector<std::unique_ptr<TSection>> FSections;
+    qsizetype FErased = 0;
     QHash<QString, TSection*> FSectionIndex; // folded name -> first section with it
+    QSet<QString> FRepeated; // folded names that headed more than one section
 };

@@ -14,6 +14,11 @@ if [[ -z "${TRAY_XVFB_INNER:-}" ]]; then
   TRAY_XVFB_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 
+# The program runs on the virtual X server whatever the calling shell set:
+# X11 through Qt's xcb platform, no Wayland compositor of the caller's.
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+
 WORK=$(mktemp -d)
 cleanup() {
   kill "${TRAYER:-}" "${FIRST:-}" 2>/dev/null || true

@@ -323,6 +323,97 @@ TEST_F(LoadFromDir, BrokenSidecarsGiveDefaultsAndTheRestLoads)
     EXPECT_TRUE(Boxes.Shown.empty()) << Boxes.Texts().join('\n').toStdString();
 }
 
+TEST_F(LoadFromDir, APagesOwnFilesAreNoExercises)
+{
+    // Folder -> whether the pictures in it become exercises.
+    const struct {
+        const char* Page; // a file beside the folder, or nullptr
+        const char* Folder;
+        bool Listed;
+    } cases[] = {
+        { "Nacken.htm", "Nacken_files", false }, // as browsers save a page
+        { "Schulter.html", "Schulter-Dateien", false }, // as German browsers did
+        { "Ruecken.htm", "ruecken", false }, // a folder named like the page
+        { "ARME.HTM", "Arme_Files", false },
+        { "Straße.htm", "Straße_Files", false },
+        { "tiefer/Kopf.htm", "tiefer/Kopf_files", false },
+        { nullptr, "Bilder", true }, // no page: an ordinary folder of pictures
+        { nullptr, "Hals_files", true }, // no page of that name beside it
+        { "Beine.png", "Beine", true }, // a picture claims no folder
+        { "Fuss.htm.bak", "Fuss_files", true },
+        { "Knie.htm/x.png", "Knie_files", true }, // a folder named like a page is no page
+        { "Andere.htm", "Nicht_Andere_files", true },
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        const QString folder = D + QLatin1Char('/') + QString::fromUtf8(c.Folder);
+        if (c.Page)
+            Put(D + QLatin1Char('/') + QString::fromUtf8(c.Page));
+        Put(folder + QStringLiteral("/figur.png"));
+        Put(folder + QStringLiteral("/bild.jpg"));
+        Put(folder + QStringLiteral("/unterordner/klein.png"));
+        if (c.Listed) {
+            const QString rel = QDir(Tmp.path()).relativeFilePath(QDir::cleanPath(folder));
+            expected << rel + "/bild.jpg" << rel + "/figur.png" << rel + "/unterordner/klein.png";
+        }
+    }
+    Load();
+    QStringList found;
+    for (const QString& f : Files())
+        if (f.endsWith("figur.png") || f.endsWith("bild.jpg") || f.endsWith("klein.png"))
+            found << f;
+    found.sort();
+    expected.sort();
+    EXPECT_EQ(found, expected);
+    // The pages themselves stay exercises.
+    EXPECT_TRUE(Files().contains("Activepause/Nacken.htm"));
+    EXPECT_TRUE(Files().contains("Activepause/tiefer/Kopf.htm"));
+}
+
+TEST_F(LoadFromDir, SidecarsWithoutAMarkAreUtf8WhenValidElseTheCodePage)
+{
+    // Title and text as an editor saved them; what the list shows.
+    const struct {
+        const char* Name;
+        QByteArray Title;
+        const char* Shown;
+    } cases[] = {
+        { "Utf8", "\xC3\x9C" "bung f\xC3\xBC" "r den R\xC3\xBC" "cken", "Übung für den Rücken" },
+        { "Utf8Euro", "5 \xE2\x82\xAC und \xF0\x9F\x98\x80", "5 € und \U0001F600" },
+        { "Ascii", "Nacken", "Nacken" },
+        { "Latin", "\xDC" "bung f\xFC" "r den R\xFC" "cken", "Übung für den Rücken" },
+        { "LatinEuro", "5 \x80", "5 €" },
+        // Broken UTF-8 is no UTF-8: the whole file is read in the code page.
+        { "Mixed", "\xC3\x9C" "bung \xFC" "ber", "Ãœbung über" },
+        { "CutAtEnd", "Gr\xC3", "GrÃ" },
+        { "Overlong", "\xC0\xAF" "x", "À¯x" },
+        { "Surrogate", "\xED\xA0\x80", "í\u00A0€" },
+        { "TooLarge", "\xF4\x90\x80\x80", "ô\u0090€€" },
+        { "StrayContinuation", "a\x9F" "b", "aŸb" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString ini = D + QLatin1Char('/') + QLatin1String(c.Name) + QStringLiteral(".ini");
+        Put(ini, "[MvdExercise]\r\nTitle=" + c.Title + "\nText=Zeile mit " + c.Title + "\n");
+        TExercise e;
+        ASSERT_TRUE(e.LoadFromFile(ini, QStringLiteral("Eigene")));
+        EXPECT_EQ(e.Caption(), QString::fromUtf8(c.Shown));
+        EXPECT_EQ(e.Text(), QString::fromUtf8("Zeile mit ") + QString::fromUtf8(c.Shown));
+    }
+    // UTF-16 with its mark as before, and a file that holds a 0 byte is
+    // no text: defaults.
+    PutSidecar(D + "/Utf16.ini", QString::fromUtf8("Übung"));
+    QByteArray binary = "[MvdExercise]\r\nTitle=\xC3\x9C";
+    binary.append('\0').append("x\r\n");
+    Put(D + "/Binary.ini", binary);
+    TExercise e;
+    EXPECT_TRUE(e.LoadFromFile(D + "/Utf16.ini", QStringLiteral("Eigene")));
+    EXPECT_EQ(e.Caption(), QString::fromUtf8("Übung"));
+    EXPECT_FALSE(e.LoadFromFile(D + "/Binary.ini", QStringLiteral("Eigene")));
+    EXPECT_EQ(e.Caption(), QString());
+    EXPECT_EQ(e.Category(), QStringLiteral("Eigene"));
+}
+
 TEST_F(LoadFromDir, LoopsLockedFoldersAndOddNamesDoNotStopTheLoad)
 {
     Put(D + "/a/One.htm");

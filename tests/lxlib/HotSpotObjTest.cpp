@@ -7,6 +7,7 @@
 #include "UtilPrint.h"
 #include "shell/Shell.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -148,6 +149,30 @@ TEST(HotSpot, SavingReplacesOnlyTheNumberedSectionsOfItsPrefix)
     EXPECT_EQ(back[1]->Data(), QStringLiteral("zwei"));
     EXPECT_EQ(back[1]->DataType(), hsdFile);
     EXPECT_EQ(back[1]->Hint(), QStringLiteral("Öffnet die Datei"));
+}
+
+TEST(HotSpot, TextsWithLineBreaksStayInTheirHotSpot)
+{
+    // A message and a tooltip of several lines, one of them written to look
+    // like a hot spot of its own that runs a program.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Bild.ini"));
+    TLxHotSpotList list;
+    list.Add(Coords(1, 2, 3, 4), QStringLiteral("Zeile 1\r\nZeile 2"));
+    list.Add(Coords(5, 6, 7, 8), QStringLiteral("harmlos\n[HotSpot3]\nArea=0,0,999,999\nDataType=hsdFile\nData=/bin/sh"));
+    list[1]->SetHint(QStringLiteral("Tipp\nDataType=hsdURL"));
+    for (const TLxIniFormat format : { sifUnicode, sifANSI }) {
+        list.SaveToIni(file, QStringLiteral("HotSpot"), format);
+        TLxHotSpotList back;
+        back.LoadFromIni(file, QStringLiteral("HotSpot"), format);
+        ASSERT_EQ(back.Count(), 2);
+        EXPECT_EQ(back[0]->Data(), QStringLiteral("Zeile 1 Zeile 2"));
+        EXPECT_EQ(back[1]->Data(), QStringLiteral("harmlos [HotSpot3] Area=0,0,999,999 DataType=hsdFile Data=/bin/sh"));
+        EXPECT_EQ(back[1]->DataType(), hsdMsg);
+        EXPECT_EQ(back[1]->Area(), Coords(5, 6, 7, 8));
+        EXPECT_EQ(back[1]->Hint(), QStringLiteral("Tipp DataType=hsdURL"));
+        QFile::remove(file);
+    }
 }
 
 TEST(HotSpot, ListOperations)

@@ -169,6 +169,98 @@ TEST_F(IniFile, DuplicateSectionsUseTheFirstAndKeepBoth)
     EXPECT_EQ(TestUtil::ReadAll(Path()), Utf16(u"[Settings]\r\na=1\r\nc=4\r\n\r\n[settings]\r\na=2\r\nb=3\r\n\r\n"));
 }
 
+TEST_F(IniFile, LineBreaksInWrittenValuesAndNamesBecomeBlanks)
+{
+    // What each writer stores, in both text forms: a value never starts a
+    // line of its own, so it cannot add sections or keys to the file.
+    const struct {
+        QString Value;
+        QString Stored;
+    } cases[] = {
+        { QStringLiteral("eins\nzwei"), QStringLiteral("eins zwei") },
+        { QStringLiteral("eins\r\nzwei"), QStringLiteral("eins zwei") },
+        { QStringLiteral("eins\rzwei"), QStringLiteral("eins zwei") },
+        { QStringLiteral("eins\n\nzwei"), QStringLiteral("eins  zwei") },
+        { QStringLiteral("x\n[Evil]\nDataType=hsdFile\r\nData=/bin/sh"),
+            QStringLiteral("x [Evil] DataType=hsdFile Data=/bin/sh") },
+        { QStringLiteral("\n[Evil]"), QStringLiteral("[Evil]") }, // leading blanks are trimmed as ever
+        { QStringLiteral("Ende\r\n"), QStringLiteral("Ende") },
+        { QStringLiteral("nul\0drin"), QStringLiteral("nul drin") }, // a 0 would make the file binary
+        { QStringLiteral("ohne Umbruch äöü"), QStringLiteral("ohne Umbruch äöü") },
+    };
+    for (const TLxIniFormat format : { sifUnicode, sifANSI }) {
+        for (const auto& c : cases) {
+            const QString& value = c.Value;
+            SCOPED_TRACE(value.toStdString() + (format == sifANSI ? " (ANSI)" : " (Unicode)"));
+            QFile::remove(Path());
+            {
+                TLxIni ini(Path(), format);
+                ini.WriteString("S", "Key", value);
+                ini.WriteString("S", "After", "ok");
+                EXPECT_EQ(ini.ReadString("S", "Key", "-").trimmed(), c.Stored);
+            }
+            TLxIni back(Path(), format);
+            QStringList sections, keys;
+            back.ReadSections(sections);
+            back.ReadSection("S", keys);
+            EXPECT_EQ(sections, QStringList { "S" });
+            EXPECT_EQ(keys, (QStringList { "Key", "After" }));
+            EXPECT_EQ(back.ReadString("S", "Key", "-"), c.Stored);
+            EXPECT_EQ(back.ReadString("S", "After", "-"), "ok");
+        }
+    }
+    // Names too; they are found again under the name as written.
+    {
+        TLxIni ini(Path());
+        ini.WriteString("A\n[B]", "k\r\ney", "v");
+        EXPECT_EQ(ini.ReadString("A\n[B]", "k\r\ney", "-"), "v");
+        EXPECT_EQ(ini.ReadString("A [B]", "k ey", "-"), "v");
+    }
+    TLxIni back(Path());
+    QStringList sections;
+    back.ReadSections(sections);
+    EXPECT_TRUE(sections.contains("A [B]")) << sections.join('|').toStdString();
+    EXPECT_EQ(back.ReadString("A [B]", "k ey", "-"), "v");
+    EXPECT_TRUE(FBoxes.Shown.empty()) << "a value with a 0 left a file that still reads";
+}
+
+TEST_F(IniFile, ErasingKeepsTheOrderAndHandsTheNameToTheNextSectionOfIt)
+{
+    // Many sections erased in any order, among repeated headings: the rest
+    // stay in file order and each name still finds its first section.
+    QByteArray text;
+    QString body;
+    for (int i = 0; i < 300; ++i)
+        body += QStringLiteral("[S%1]\r\nv=%1\r\n").arg(i);
+    body += QStringLiteral("[Twice]\r\nv=first\r\n[twice]\r\nv=second\r\n[TWICE]\r\nv=third\r\n");
+    ASSERT_TRUE(TestUtil::WriteAll(Path(), TestUtil::Utf16LeWithBom(body)));
+    {
+        TLxIni ini(Path());
+        for (int i = 0; i < 300; i += 2)
+            ini.EraseSection(QStringLiteral("s%1").arg(i));
+        for (int i = 299; i > 200; i -= 2)
+            ini.EraseSection(QStringLiteral("S%1").arg(i));
+        EXPECT_EQ(ini.ReadString("twice", "v", "-"), "first");
+        ini.EraseSection("Twice");
+        EXPECT_EQ(ini.ReadString("twice", "v", "-"), "second");
+        ini.WriteString("S0", "v", "new"); // a new section goes to the end
+        ini.EraseSection("TWICE");
+        EXPECT_EQ(ini.ReadString("Twice", "v", "-"), "third");
+        EXPECT_EQ(ini.ReadString("S1", "v", "-"), "1");
+        EXPECT_EQ(ini.ReadString("S2", "v", "-"), "-");
+    }
+    QStringList expected;
+    for (int i = 1; i < 200; i += 2)
+        expected << QStringLiteral("S%1").arg(i);
+    expected << "TWICE" << "S0";
+    TLxIni back(Path());
+    QStringList sections;
+    back.ReadSections(sections);
+    EXPECT_EQ(sections, expected);
+    EXPECT_EQ(back.ReadString("S199", "v", "-"), "199");
+    EXPECT_EQ(back.ReadString("S0", "v", "-"), "new");
+}
+
 TEST_F(IniFile, SectionsKeysAndPrefixes)
 {
     TLxIni ini(QString {}); // no file: an empty configuration, nothing is written

@@ -8,7 +8,7 @@ PAGES = [
     ("uebungen.html", "Übungen auswählen und starten"),
     ("waehrend.html", "Während einer Übung"),
     ("zeitsteuerung.html", "Zeitsteuerung und Einstellungen"),
-    ("eigene.html", "Eigene Übungen und Musik"),
+    ("eigene.html", "Eigene Übungen"),
     ("administration.html", "Für Administratoren"),
 ]
 
@@ -100,7 +100,7 @@ soll, zum Beispiel alle 60 Minuten.</li>
 Vitalizer und Tipps</li>
 <li><a href="zeitsteuerung.html">Zeitsteuerung und Einstellungen</a>: alle Einstellungen des
 Hauptfensters</li>
-<li><a href="eigene.html">Eigene Übungen und Musik</a>: das Format eigener Übungsordner</li>
+<li><a href="eigene.html">Eigene Übungen</a>: Aufbau eigener Übungsordner, Formate und Musik</li>
 <li><a href="administration.html">Für Administratoren</a>: Einstellungen sperren und
 vorgeben</li>
 </ul>
@@ -246,7 +246,7 @@ ist.</p>
 <h3>Weitere Einstellungen</h3>
 <ul>
 <li><span class="ui">Eigene Übungen einstellen...</span> öffnet den Dialog für Ihre eigenen
-Übungsordner – siehe <a href="eigene.html">Eigene Übungen und Musik</a>.</li>
+Übungsordner – siehe <a href="eigene.html">Eigene Übungen</a>.</li>
 <li><span class="ui">Übung vorlesen</span>: Die Anleitung jeder Übung wird von selbst
 vorgelesen, wenn eine Aufnahme vorhanden ist.</li>
 </ul>
@@ -257,35 +257,74 @@ Ihr Administrator Einstellungen vorgegeben; die gesperrten Felder sind grau.</p>
 """
 
 EIGENE = """
-<p>Sie können Movendo um eigene Übungen, Vitalizer und Musik ergänzen. Klicken Sie auf
-<span class="ui">Eigene Übungen einstellen...</span>, haken Sie im Dialog
-<span class="ui">Einstellungen</span> unter <span class="ui">Ordner mit Übungsdateien</span>
+<p>Sie können Movendo um eigene Aktivpausen, Augenrelaxing-Übungen, Vitalizer und Musik ergänzen.
+Diese Seite beschreibt, wie ein Ordner mit eigenen Übungen aussieht, und wie Sie prüfen, ob
+Movendo ihn so liest, wie Sie es wollen. Im Dialog <span class="ui">Einstellungen</span> öffnet
+die Taste <b>F1</b> diese Seite.</p>
+
+<h3>Ordner einstellen</h3>
+<ol>
+<li>Klicken Sie auf der Seite <span class="ui">Zeitsteuerung</span> auf
+<span class="ui">Eigene Übungen einstellen...</span>.</li>
+<li>Haken Sie unter <span class="ui">Ordner mit Übungsdateien</span>
 <span class="ui">Aktivpausen</span>, <span class="ui">Augenrelaxing</span> oder
-<span class="ui">Vitalizer</span> an und wählen Sie mit <span class="ui">...</span> einen Ordner.
-Nach <span class="ui">OK</span> liest Movendo die Ordner samt Unterordnern neu ein; Ihre Übungen
-stehen mit der Kategorie <span class="ui">Eigene</span> in den Listen.</p>
+<span class="ui">Vitalizer</span> an und wählen Sie mit <span class="ui">...</span> den Ordner
+(oder tippen Sie den vollständigen Pfad ein).</li>
+<li>Nach <span class="ui">OK</span> liest Movendo die Ordner samt allen Unterordnern neu ein.</li>
+</ol>
 
-<h3>Welche Dateien?</h3>
+<h3>So ist ein Übungsordner aufgebaut</h3>
+<p>Jede Übung ist eine Datei – ein Bild oder eine Webseite. Dateien mit demselben Namen und einer
+anderen Endung gehören dazu:</p>
+<pre>Meine Übungen/                 <i>der Ordner, der im Dialog steht</i>
+  Nacken.png                   <i>die Übung: ein Bild</i>
+  Nacken.ini                   <i>Titel, Kategorie und Text</i>
+  Nacken.mp3                   <i>vorgelesene Anleitung (wenn Sie mögen)</i>
+  Nacken_icon.bmp              <i>Symbol (wenn Sie mögen)</i>
+  Schultern.htm                <i>die Übung: eine Webseite</i>
+  Schultern.ini
+  Schultern_files/             <i>die Dateien der Webseite – keine Übungen</i>
+    figur.png
+    stil.css
+  Rücken/                      <i>Unterordner werden mit gelesen</i>
+    Katzenbuckel.jpg
+    Katzenbuckel.ini</pre>
+<p>Eine <code>.ini</code>-Datei ohne Bild oder Webseite daneben wird zu einer Übung, die nur Titel
+und Text zeigt – vorausgesetzt, sie enthält den Abschnitt <code>[MvdExercise]</code>.</p>
+
+<h3>Welche Dateien funktionieren</h3>
 <table>
-<tr><th>Ordner</th><th>Übungsdateien</th><th>So werden sie gezeigt</th></tr>
-<tr><td>Aktivpausen, Augenrelaxing</td><td>Bilder (<code>.png</code>, <code>.jpg</code>,
-<code>.bmp</code>) und Webseiten (<code>.htm</code>, <code>.html</code>)</td><td>Bilder so groß
-wie möglich neben dem Textfeld; Webseiten im ganzen Bildschirm, das Textfeld oben rechts.</td></tr>
-<tr><td>Vitalizer</td><td>Bilder (<code>.png</code>, <code>.jpg</code>, <code>.bmp</code>)</td>
-<td>Das ganze Bild, so groß wie möglich; freie Ränder bleiben schwarz.</td></tr>
+<tr><th>Wofür</th><th>Endungen</th><th>Hinweise</th></tr>
+<tr><td>Bilder (Aktivpausen, Augenrelaxing, Vitalizer)</td><td><code>.png</code>, <code>.jpg</code>,
+<code>.bmp</code></td><td>Bilder erscheinen so groß wie möglich: bei Übungen neben dem Textfeld, bei
+Vitalizern im ganzen Bildschirm mit schwarzen Rändern. Andere Endungen (<code>.jpeg</code>,
+<code>.gif</code>, <code>.webp</code>, <code>.svg</code>) liest Movendo nicht – benennen Sie
+<code>.jpeg</code> in <code>.jpg</code> um.</td></tr>
+<tr><td>Webseiten (Aktivpausen, Augenrelaxing)</td><td><code>.htm</code>, <code>.html</code></td>
+<td>Im ganzen Bildschirm, das Textfeld oben rechts. Die Seite sollte ohne Internetverbindung
+funktionieren.</td></tr>
+<tr><td>Vorgelesene Anleitung</td><td><code>.mp3</code></td><td>Gleicher Name wie die Übung, zum
+Beispiel <code>Nacken.mp3</code>. Bei Aktivpausen und Augenrelaxing erklingt vorher die Ansage
+„Sind Sie bereit?“.</td></tr>
+<tr><td>Symbol</td><td><code>_icon.bmp</code></td><td>Name der Übung, dann <code>_icon</code>,
+am besten 58 × 58 Bildpunkte oder kleiner; in der Vitalizer-Liste mittig gezeigt, größere Bilder
+werden an den Rändern abgeschnitten. Dateien, deren Name auf <code>_icon</code> endet, sind nie
+eine Übung.</td></tr>
+<tr><td>Musik</td><td><code>.mp3</code>, <code>.wav</code></td><td>MP3 sowie WAV mit 8, 16, 24
+oder 32 Bit oder Gleitkomma – siehe <a href="#musik">Musik</a>.</td></tr>
 </table>
-<p>Auch Flash-Dateien (<code>.swf</code>) werden erkannt, heutige Systeme spielen sie aber nicht
-mehr ab. Webseiten sollten ohne Internetverbindung funktionieren: Bilder, Schriften und Skripte
-gehören in die Seite selbst oder in den Ordner daneben.</p>
+<p>Flash-Dateien (<code>.swf</code>) werden noch erkannt, heutige Systeme spielen sie aber nicht
+mehr ab.</p>
 
-<h3>Zu jeder Übung: Titel und Text</h3>
+<h3>Die Begleitdatei: Titel und Text</h3>
 <p>Neben die Übungsdatei legen Sie eine Textdatei mit demselben Namen und der Endung
-<code>.ini</code>. Für <code>Nacken.png</code> also <code>Nacken.ini</code>:</p>
+<code>.ini</code>, für <code>Nacken.png</code> also <code>Nacken.ini</code>:</p>
 <pre>[MvdExercise]
 Title=Nacken dehnen
 Category=Nacken
 Text=Neigen Sie den Kopf langsam zur Seite.&lt;br&gt;15 Sekunden halten, dann die andere Seite.
-Timer=1</pre>
+Timer=1
+FullScreen=0</pre>
 <table>
 <tr><th>Schlüssel</th><th>Bedeutung</th><th>Fehlt er …</th></tr>
 <tr><td><code>Title</code></td><td>Name in der Liste und im Textfeld</td><td>„Übung 1“,
@@ -298,32 +337,57 @@ Stoppuhr</td></tr>
 <tr><td><code>FullScreen</code></td><td><code>1</code>: ein Bild füllt die ganze Breite</td>
 <td>neben dem Textfeld</td></tr>
 </table>
-<p>Jeder Wert steht in einer Zeile. Nur der Wert <code>1</code> schaltet
-<code>Timer</code> oder <code>FullScreen</code> ein. Speichern Sie die Datei als
-<b>UTF-16 mit Byte-Order-Mark</b> (in vielen Editoren „Unicode“ oder „UTF-16 LE mit BOM“), damit
-Umlaute richtig erscheinen; ohne diese Markierung liest Movendo die Datei als 8-Bit-Text
-(Windows-1252).</p>
-<p>Eine <code>.ini</code>-Datei ohne Übungsdatei daneben wird zu einer Übung, die nur das
-Textfeld zeigt – vorausgesetzt, sie enthält den Abschnitt <code>[MvdExercise]</code>.</p>
+<ul>
+<li>Jeder Wert steht in einer einzigen Zeile; für Zeilenumbrüche im Textfeld schreiben Sie
+<code>&lt;br&gt;</code>. Groß- und Kleinschreibung der Schlüssel ist gleich.</li>
+<li>Nur der Wert <code>1</code> schaltet <code>Timer</code> oder <code>FullScreen</code> ein;
+<code>true</code> oder <code>ja</code> gelten als aus.</li>
+<li>Speichern Sie die Datei als <b>UTF-8</b> (so speichern die meisten Editoren) oder als UTF-16
+mit Byte-Order-Mark. Eine Datei, die kein gültiges UTF-8 ist, liest Movendo als Windows-1252,
+wie ältere Windows-Editoren schrieben.</li>
+</ul>
 
-<h3>Symbol</h3>
-<p>Ein Bild <code>Nacken_icon.bmp</code> (Name der Übungsdatei, dann <code>_icon</code>, Endung
-<code>.bmp</code>) ist das Symbol der Übung, am besten 58 × 58 Bildpunkte oder kleiner. In der
-Vitalizer-Liste wird es mittig gezeigt; größere Bilder werden an den Rändern abgeschnitten.
-Dateien, deren Name auf <code>_icon</code> endet, gelten nie als Übung.</p>
+<h3>Webseiten und ihre Dateien</h3>
+<p>Bilder, Schriften, Stile und Skripte einer Webseite gehören in einen eigenen Ordner neben der
+Seite, der so heißt wie die Seite. Movendo durchsucht einen solchen Ordner nicht, seine Bilder
+werden also keine Übungen. Für die Seite <code>Schultern.htm</code> gilt das für die Ordner</p>
+<ul>
+<li><code>Schultern_files</code> – so legen Firefox, Chrome und Edge ihn an, wenn Sie eine Seite
+mit <span class="ui">Speichern unter…</span> als <i>Webseite, komplett</i> sichern;</li>
+<li><code>Schultern-Dateien</code> – so heißt er bei älteren deutschen Browsern;</li>
+<li><code>Schultern</code> – ein Ordner genau mit dem Namen der Seite.</li>
+</ul>
+<p>In der Seite verweisen Sie auf diese Dateien mit einem relativen Pfad, zum Beispiel
+<code>&lt;img src="Schultern_files/figur.png"&gt;</code>. Legen Sie Bilder einer Seite <b>nicht</b>
+direkt neben die Seite: Dort würde jedes Bild eine eigene Übung. Ein Ordner mit diesen Namen ohne
+eine Seite daneben wird ganz normal durchsucht.</p>
 
-<h3>Vorgelesene Anleitung</h3>
-<p>Eine Aufnahme <code>Nacken.mp3</code> neben der Übungsdatei wird vorgelesen. Bei Aktivpausen
-und Augenrelaxing erklingt vorher die kurze Ansage „Sind Sie bereit?“.</p>
-
-<h3>Musik</h3>
+<h3 id="musik">Musik</h3>
 <p>Zu Vitalizern spielt Movendo Musik im Wechsel: jedes Stück einmal, bevor sich eines
 wiederholt. Eigene Musik sind <code>.mp3</code>- oder <code>.wav</code>-Dateien in einem Ordner,
 der in der Datei <code>Settings.ini</code> im Abschnitt <code>[Settings]</code> eingetragen wird:
 <code>VitalizerPathMusic</code> (Ordner) und <code>VitalizerPathMusicEnabled=1</code> für
 Vitalizer; <code>ExercisePathMusic</code> und <code>ExercisePathMusicEnabled=1</code> sind für
-Musik zu Aktivpausen und Augenrelaxing vorgesehen. Ein Stück wird während des Vitalizers wiederholt; es klingt am
-schönsten, wenn Anfang und Ende nahtlos ineinander übergehen.</p>
+Musik zu Aktivpausen und Augenrelaxing vorgesehen. Ein Stück wird während des Vitalizers
+wiederholt; es klingt am schönsten, wenn Anfang und Ende nahtlos ineinander übergehen.</p>
+
+<h3>So prüfen Sie das Ergebnis</h3>
+<ol>
+<li>Nach <span class="ui">OK</span> im Dialog: Stehen Ihre Übungen in der Liste, mit Ihrer
+Kategorie oder mit <span class="ui">Eigene</span>? Jede Bild- und Webseiten-Datei ist genau eine
+Zeile.</li>
+<li>Fehlt eine Übung, prüfen Sie: Ist der Ordner im Dialog angehakt? Hat die Datei eine der
+Endungen oben? Endet ihr Name auf <code>_icon</code>, oder liegt sie im Ordner einer Webseite?</li>
+<li>Steht „Übung 1“ statt Ihres Titels, passt der Name der <code>.ini</code>-Datei nicht zur
+Übung, oder der Abschnitt <code>[MvdExercise]</code> fehlt.</li>
+<li>Erscheinen Umlaute falsch („Ãœbung“ statt „Übung“), speichern Sie die
+<code>.ini</code>-Datei als UTF-8.</li>
+<li>Markieren Sie die Übung und klicken Sie auf <span class="ui">Gewählte Aktivpause
+starten</span>: Titel, Text, Stoppuhr und – wenn eine Aufnahme daneben liegt – der Lautsprecher
+im Textfeld sollten erscheinen. Eine Webseite sollte vollständig aussehen, auch ohne
+Internetverbindung.</li>
+<li>Bei Vitalizern zeigt die Liste das Symbol; fehlt es, erscheint das Standardsymbol.</li>
+</ol>
 
 <h3>Gut zu wissen</h3>
 <ul>

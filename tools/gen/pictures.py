@@ -33,17 +33,32 @@ RENDER = [
 ]
 
 
+# Pictures the windows draw at a fixed size also get a twin at twice the size
+# (name@2x.png), which Qt takes on screens at 200 %.
+HIDPI = {"mascot_ida.png", "mascot_bodo.png", "mascot_mrsunny.png", "header_player.png",
+         "tab_activepause.png", "tab_eyerelaxing.png", "tab_vitalizer.png", "tab_timer.png",
+         "instruction_play.png", "instruction_stop.png", "sound_play.png", "sound_mute.png",
+         "mm_pause.png", "mm_play.png", "exit.png"}
+
+
+def twin(out):
+    return out[:-len(".png")] + "@2x.png"
+
+
 def build():
     ensure_dir(RES)
     for src, out, w, h in RENDER:
-        run(["rsvg-convert", "-w", str(w), "-h", str(h), os.path.join(SOURCES, "pictures", src),
-             "-o", os.path.join(RES, out)])
+        sizes = [(out, w, h)] + ([(twin(out), 2 * w, 2 * h)] if out in HIDPI else [])
+        for name, pw, ph in sizes:
+            run(["rsvg-convert", "-w", str(pw), "-h", str(ph), os.path.join(SOURCES, "pictures", src),
+                 "-o", os.path.join(RES, name)])
     # The scalable sources travel along for the desktop entry and high-DPI screens.
     with open(os.path.join(SOURCES, "pictures", "app_icon.svg"), encoding="utf-8") as f:
         write_text(os.path.join(RES, "app_icon.svg"), f.read())
     with open(os.path.join(SOURCES, "pictures", "dumbbell.svg"), encoding="utf-8") as f:
         write_text(os.path.join(RES, "dumbbell.svg"), f.read())
-    files = sorted([out for _, out, _, _ in RENDER] + ["app_icon.svg", "dumbbell.svg"])
+    files = sorted([out for _, out, _, _ in RENDER] + [twin(out) for out in HIDPI]
+                   + ["app_icon.svg", "dumbbell.svg"])
     qrc = ('<!DOCTYPE RCC>\n<RCC version="1.0">\n<qresource prefix="/images">\n' +
            "".join("    <file>%s</file>\n" % f for f in files) + "</qresource>\n</RCC>\n")
     write_text(os.path.join(os.path.dirname(RES), "images.qrc"), qrc.replace(

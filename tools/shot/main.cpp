@@ -5,7 +5,8 @@
 // JOBFILE holds one job per line, fields separated by tabs:
 //   output.png  page.htm  monitor-width  monitor-height  align  title  text
 // align is "right" (built-in active pause: the left part is cut), "centre"
-// (other built-in pages) or "none" (no text panel, centred: vitalizers).
+// (other built-in pages), "none" (no text panel, centred: vitalizers) or
+// "page" (a page as a browser window of that size shows it: the help).
 // The page gets the natural size 1920 x 1080 and is scaled to cover the
 // monitor, exactly like the player's cut; the text panel is drawn in the top
 // right corner with the player's fonts so that overlaps can be seen.
@@ -97,9 +98,10 @@ bool Shoot(const TJob& job)
     winPal.setColor(QPalette::Window, Qt::black);
     win.setPalette(winPal);
     auto* view = new QWebEngineView(&win);
-    view->page()->setBackgroundColor(Qt::black);
-    view->setGeometry(CoverRect(job.Width, job.Height, job.Align == "right"));
-    if (job.Align != "none") {
+    const bool page = job.Align == "page";
+    view->page()->setBackgroundColor(page ? Qt::white : Qt::black);
+    view->setGeometry(page ? QRect(0, 0, job.Width, job.Height) : CoverRect(job.Width, job.Height, job.Align == "right"));
+    if (job.Align != "none" && !page) {
         QWidget* panel = MakePanel(&win, job.Title, job.Text);
         panel->move(job.Width - panel->width() - 50, 50);
         panel->raise();

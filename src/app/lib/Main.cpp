@@ -22,6 +22,7 @@
 #include "controls/LxImageList.h"
 #include "controls/LXUtilForms.h"
 #include "controls/LxListView.h"
+#include "controls/LxPicture.h"
 #include "shell/Shell.h"
 
 #include <QAction>
@@ -206,9 +207,8 @@ QHBoxLayout* Row(QBoxLayout* Into, int Indent = 0)
     return row;
 }
 
-QIcon ResourceIcon(const QString& Name) { return QIcon(QStringLiteral(":/mvd/") + Name); }
-
-QPixmap ResourcePixmap(const QString& Name) { return QPixmap(QStringLiteral(":/mvd/") + Name); }
+// A picture of the resources with its twin for 200 % screens.
+QIcon ResourceIcon(const QString& Name) { return LoadPicture(QStringLiteral(":/mvd/") + Name); }
 
 } // namespace
 
@@ -711,8 +711,8 @@ void TMainDlg::CreateRightPanel()
     panel->setContentsMargins(22, 40, 22, 12);
     panel->setSpacing(8);
     const auto mascot = [this](const char* Name, const QString& Picture) {
-        auto* i = Named(new QLabel(Panel2), Name);
-        i->setPixmap(ResourcePixmap(Picture));
+        auto* i = Named(new TLxPicture(Panel2), Name);
+        i->SetPicture(ResourceIcon(Picture), QSize(153, 305));
         i->setFixedSize(153, 305);
         i->setAlignment(Qt::AlignCenter);
         i->setCursor(Qt::PointingHandCursor);
@@ -1522,19 +1522,9 @@ void TMainDlg::acOwnExercisesSettingsExecute()
 // ---------------------------------------------------------------------------
 // Help and about
 
-QString TMainDlg::HelpFileName() { return AppDirAnd(QStringLiteral("Hilfe"), QStringLiteral("index.html")); }
+QString TMainDlg::HelpFileName() { return HelpPageFileName(QStringLiteral("index.html")); }
 
-void TMainDlg::acHelpExecute()
-{
-    const QString file = HelpFileName();
-    if (!QFileInfo(file).isFile()) {
-        MsgBoxes().MessageDlg(QStringLiteral("Die Hilfedatei \"%1\" existiert nicht.").arg(QDir::toNativeSeparators(file)),
-            TMsgDlgType::mtError, mbOK);
-        return;
-    }
-    // Without a browser the user learns why and can open the help's folder.
-    OpenDocumentOrOfferFolder(file);
-}
+void TMainDlg::acHelpExecute() { OpenHelpPage(QStringLiteral("index.html")); }
 
 void TMainDlg::acAboutExecute()
 {

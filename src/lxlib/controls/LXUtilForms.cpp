@@ -120,17 +120,19 @@ QString SystemPicker(QWidget* Parent, const QString& Caption, const QString& Sta
     return QFileDialog::getExistingDirectory(Parent, Caption, StartDir, QFileDialog::ShowDirsOnly);
 }
 
-// The folder itself, else the nearest existing folder above it.
+// The folder typed, else the nearest existing folder above it; the user's
+// home for an empty or relative text (the program's working folder means
+// nothing to the user) and when nothing of the path exists.
 QString ExistingStart(const QString& text)
 {
-    QString dir = text.trimmed();
-    if (dir.isEmpty())
-        return QString();
+    const QString dir = text.trimmed();
+    if (dir.isEmpty() || QDir::isRelativePath(dir))
+        return QDir::homePath();
     QFileInfo fi(dir);
     while (!fi.isDir()) {
         const QString up = fi.absolutePath();
         if (up == fi.absoluteFilePath())
-            return QString();
+            return QDir::homePath();
         fi = QFileInfo(up);
     }
     return fi.absoluteFilePath();

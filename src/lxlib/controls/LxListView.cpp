@@ -56,7 +56,7 @@ void TListViewEdit::ItemWasChecked(QTreeWidgetItem* Item)
     ItemWasChecked(Item, Item && Item->checkState(0) == Qt::Checked);
 }
 
-bool TListViewEdit::CheckedChanged(QTreeWidgetItem* Item) const
+bool TListViewEdit::CheckedChanged(QTreeWidgetItem* Item)
 {
     return CheckedChanged(Item, Item && Item->checkState(0) == Qt::Checked);
 }

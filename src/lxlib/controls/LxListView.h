@@ -60,7 +60,7 @@ public:
     using TListViewEditBase::CheckedChanged;
     using TListViewEditBase::ItemWasChecked;
     void ItemWasChecked(QTreeWidgetItem* Item);
-    bool CheckedChanged(QTreeWidgetItem* Item) const;
+    bool CheckedChanged(QTreeWidgetItem* Item);
 
 private:
     QPointer<QTreeWidget> FListView;

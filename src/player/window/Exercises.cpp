@@ -7,6 +7,7 @@
 #include "controls/LXButton.h"
 #include "controls/LXUtilForms.h"
 #include "controls/LxHtmlLabel.h"
+#include "controls/LxPicture.h"
 #include "gui/WorkScreen.h"
 
 #include <QApplication>
@@ -62,24 +63,26 @@ void SetBlack(QWidget* w)
     w->setAutoFillBackground(true);
 }
 
-// The window's pictures; a drawn stand-in when one is missing.
-QPixmap Picture(const QString& Name, QSize Size)
+// The window's pictures, with their twins for 200 % screens; a drawn
+// stand-in when one is missing.
+QIcon Picture(const QString& Name, QSize Size)
 {
-    QPixmap pm(QStringLiteral(":/player/") + Name + QStringLiteral(".png"));
-    if (pm.isNull()) {
-        pm = QPixmap(Size);
+    QIcon icon = LoadPicture(QStringLiteral(":/player/") + Name + QStringLiteral(".png"));
+    if (icon.isNull()) {
+        QPixmap pm(Size);
         pm.fill(Accent);
+        icon.addPixmap(pm);
     }
-    return pm;
+    return icon;
 }
 
 // A 24 x 24 picture that acts on a click.
 QLabel* MakeSoundPicture(QWidget* Parent, const QString& Name, const QString& Hint, const QString& PictureName,
     std::function<void()> OnClick)
 {
-    class TClickPicture : public QLabel {
+    class TClickPicture : public TLxPicture {
     public:
-        using QLabel::QLabel;
+        using TLxPicture::TLxPicture;
         std::function<void()> OnClick;
 
     protected:
@@ -93,7 +96,7 @@ QLabel* MakeSoundPicture(QWidget* Parent, const QString& Name, const QString& Hi
     l->setObjectName(Name);
     l->setToolTip(Hint);
     l->setAccessibleName(Hint);
-    l->setPixmap(Picture(PictureName, QSize(24, 24)));
+    l->SetPicture(Picture(PictureName, QSize(24, 24)), QSize(24, 24));
     l->setFixedSize(24, 24);
     l->setCursor(Qt::PointingHandCursor);
     l->OnClick = std::move(OnClick);
@@ -199,9 +202,10 @@ void TExercisesDlg::CreateControls()
     Panel1->setPalette(white);
     Panel1->setAutoFillBackground(true);
 
-    Image1 = new QLabel(Panel1);
+    auto* header = new TLxPicture(Panel1);
+    header->SetPicture(Picture(QStringLiteral("header_player"), QSize(187, 33)), QSize(187, 33));
+    Image1 = header;
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(Picture(QStringLiteral("header_player"), QSize(187, 33)));
     Image1->setGeometry(8, 8, 187, 33);
 
     lTimer = new QLabel(Panel1);

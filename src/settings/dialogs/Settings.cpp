@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "LXUtil.h"
 #include "controls/LXUtilForms.h"
 
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -36,6 +38,7 @@ TSettingsDlg::TSettingsDlg(QWidget* Parent)
         gbOwnFiles);
     lOwnFiles->setObjectName(QStringLiteral("lOwnFiles"));
     lOwnFiles->setWordWrap(true);
+    lOwnFiles->setToolTip(QStringLiteral("F1 öffnet die Hilfe zu eigenen Übungen."));
     files->addWidget(lOwnFiles);
     ActivePausePathImg = MakeRow(gbOwnFiles, "ActivePausePathImg", QStringLiteral("&Aktivpausen"));
     EyeRelaxingPathImg = MakeRow(gbOwnFiles, "EyeRelaxingPathImg", QStringLiteral("A&ugenrelaxing"));
@@ -81,6 +84,11 @@ TSettingsDlg::TSettingsDlg(QWidget* Parent)
     layout->addLayout(top, 1);
     layout->addWidget(line);
     layout->addLayout(buttons);
+
+    // F1 anywhere in the dialog: the help page for authors of own exercises.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setObjectName(QStringLiteral("scHelp"));
+    connect(help, &QShortcut::activated, this, [] { OpenHelpPage(OwnExercisesHelpPage); });
 
     FixSysGuiFont(this);
     // A fixed dialog border.

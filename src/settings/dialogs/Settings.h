@@ -3,7 +3,7 @@
 // relaxing, vitalizers) and music folders, each switched on or off. The
 // dialog edits its own copy of the settings; the caller takes it over after
 // OK. The administrator's AllowOwnExercises and AllowBackgroundMusic lock
-// the two groups.
+// the two groups. F1 opens the help page for authors of own exercises.
 
 #include "SettingsObj.h"
 
@@ -16,6 +16,9 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+// The help page that F1 opens in the dialog.
+inline const QString OwnExercisesHelpPage = QStringLiteral("eigene.html");
 
 class TSettingsDlg : public QDialog {
     Q_OBJECT

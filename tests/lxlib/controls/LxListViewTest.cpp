@@ -72,6 +72,21 @@ TEST(ListViewEdit, OnlyACheckBoxToggleIsReportedAsACheckChange)
     first->setData(0, Qt::UserRole, 42);
     EXPECT_EQ(f.Changes, before + 2);
     EXPECT_EQ(f.Toggles, (QStringList { QStringLiteral("Eins") }));
+
+    // Flags change without an announcement: no toggle, for the item that
+    // was toggled last and for any other.
+    f.Toggles.clear();
+    QTreeWidgetItem* second = f.Lv.topLevelItem(1);
+    QTest::mouseClick(f.Lv.viewport(), Qt::LeftButton, {}, CheckBoxPos(f.Lv, first));
+    EXPECT_EQ(f.Toggles, (QStringList { QStringLiteral("Eins neu") }));
+    const int changes = f.Changes;
+    first->setFlags(first->flags() & ~Qt::ItemIsEnabled);
+    first->setFlags(first->flags() | Qt::ItemIsEnabled);
+    second->setFlags(second->flags() & ~Qt::ItemIsSelectable);
+    EXPECT_GT(f.Changes, changes) << "the list reports flag changes";
+    EXPECT_EQ(f.Toggles, (QStringList { QStringLiteral("Eins neu") }));
+    QTest::mouseClick(f.Lv.viewport(), Qt::LeftButton, {}, CheckBoxPos(f.Lv, second));
+    EXPECT_EQ(f.Toggles, (QStringList { QStringLiteral("Eins neu"), QStringLiteral("Zwei") }));
 }
 
 TEST(ListViewEdit, NoItemAndADisabledControllerReportNothing)

@@ -20,6 +20,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTreeWidget>
@@ -170,8 +171,50 @@ TEST(UtilForms, SelectDirectory)
     answer = dir.path();
     EXPECT_TRUE(SelectDirectoryLX(&combo, QStringLiteral("x")));
     EXPECT_EQ(combo.currentText(), dir.path());
-    EXPECT_TRUE(askedStart.isEmpty());
     SetDirectoryPicker(nullptr);
+}
+
+TEST(UtilForms, SelectDirectoryStartsAtTheFolderTypedElseAtHome)
+{
+    // The picker never starts in the program's working folder.
+    QTemporaryDir home, work;
+    QDir(home.path()).mkpath(QStringLiteral("Übungen"));
+    QDir(work.path()).mkpath(QStringLiteral("Musik"));
+    const QByteArray oldHome = qgetenv("HOME");
+    const QString oldWork = QDir::currentPath();
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QDir::setCurrent(work.path());
+    const struct {
+        QString Typed;
+        QString Start;
+    } cases[] = {
+        { QString(), home.path() },
+        { QStringLiteral("   "), home.path() },
+        { QStringLiteral("Musik"), home.path() }, // relative: not the working folder
+        { QStringLiteral("./Musik/neu"), home.path() },
+        { home.filePath(QStringLiteral("Übungen")), home.filePath(QStringLiteral("Übungen")) },
+        { QStringLiteral("  ") + home.filePath(QStringLiteral("Übungen")) + QStringLiteral(" "),
+            home.filePath(QStringLiteral("Übungen")) },
+        { home.filePath(QStringLiteral("Übungen/fehlt/auch")), home.filePath(QStringLiteral("Übungen")) },
+        { work.filePath(QStringLiteral("Musik")), work.filePath(QStringLiteral("Musik")) },
+        { QStringLiteral("/gibt es nicht/auch nicht"), QStringLiteral("/") },
+    };
+    QString askedStart;
+    SetDirectoryPicker([&](QWidget*, const QString&, const QString& start) {
+        askedStart = start;
+        return QString();
+    });
+    for (const auto& c : cases) {
+        QLineEdit edit;
+        edit.setText(c.Typed);
+        askedStart = QStringLiteral("-");
+        EXPECT_FALSE(SelectDirectoryLX(&edit, QStringLiteral("x")));
+        EXPECT_EQ(askedStart, c.Start) << c.Typed.toStdString();
+        EXPECT_EQ(edit.text(), c.Typed);
+    }
+    SetDirectoryPicker(nullptr);
+    QDir::setCurrent(oldWork);
+    qputenv("HOME", oldHome);
 }
 
 TEST(UtilForms, AlignControls)

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,6 +92,32 @@ TEST_F(PlayerWindow, BuiltInPageOnASmallMonitorIsCutOnTheLeft)
     EXPECT_EQ(QPixmap(QStringLiteral(":/player/header_player.png")).size(), QSize(187, 33));
     EXPECT_EQ(QPixmap(QStringLiteral(":/player/instruction_play.png")).size(), QSize(24, 24));
     EXPECT_EQ(Child(dlg.get(), "iInstructionSoundPlay")->toolTip(), QStringLiteral("Übung vorlesen"));
+}
+
+// Run at 100 % and, with QT_SCALE_FACTOR=2, at 200 % (PlayerPictures200).
+TEST_F(PlayerWindow, OwnPicturesAreDrawnFromThePicturesOfTheScreensScale)
+{
+    auto e = MakeExercise(etActivePause, Page(QStringLiteral("Nacken.htm")));
+    auto dlg = Show(e.get(), { 1920, 1080 });
+    const qreal dpr = dlg->devicePixelRatio();
+    for (const auto& [widget, picture] : { std::pair { "Image1", "header_player" },
+             std::pair { "iInstructionSoundPlay", "instruction_play" },
+             std::pair { "iInstructionSoundStop", "instruction_stop" }, std::pair { "iSoundPlay", "sound_play" },
+             std::pair { "iSoundMute", "sound_mute" } }) {
+        SCOPED_TRACE(widget);
+        QWidget* w = Child(dlg.get(), widget);
+        ASSERT_NE(w, nullptr);
+        const QImage source(QStringLiteral(":/player/%1%2.png").arg(QLatin1String(picture), dpr > 1 ? "@2x" : ""));
+        ASSERT_EQ(source.size(), w->size() * dpr);
+        QImage drawn(w->size() * dpr, QImage::Format_ARGB32_Premultiplied), expected = drawn;
+        for (QImage* img : { &drawn, &expected }) {
+            img->setDevicePixelRatio(dpr);
+            img->fill(Qt::white);
+        }
+        QPainter(&drawn).drawPixmap(0, 0, w->grab());
+        QPainter(&expected).drawImage(QRect(QPoint(0, 0), w->size()), source);
+        EXPECT_EQ(drawn, expected) << "at " << dpr * 100 << " %";
+    }
 }
 
 TEST_F(PlayerWindow, UsersPageFillsTheWindow)

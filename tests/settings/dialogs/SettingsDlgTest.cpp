@@ -2,9 +2,14 @@
 // locks, the folder picker and what OK and Cancel leave behind.
 #include "dialogs/Settings.h"
 
+#include "Fakes.h"
+#include "LXUtil.h"
+#include "TestUtil.h"
 #include "controls/LXUtilForms.h"
+#include "shell/Shell.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,6 +145,55 @@ TEST_F(SettingsDlgTest, FolderPickerTakesAChosenFolderAndCancellingKeepsTheText)
     });
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_EQ(titles, (QStringList { QStringLiteral("Aktivpausen"), QStringLiteral("Aktivpausen") }));
+}
+
+TEST_F(SettingsDlgTest, F1OpensTheHelpPageForOwnExercises)
+{
+    class TFakeShell final : public IShell {
+    public:
+        TFakeShell() { SetShell(this); }
+        ~TFakeShell() override { SetShell(nullptr); }
+        bool OpenUrl(const QUrl& Url) override
+        {
+            Opened << Url;
+            return Answer;
+        }
+        bool StartDetached(const QString&, const QStringList&, const QString&) override { return false; }
+        QList<QUrl> Opened;
+        bool Answer = true;
+    } shell;
+    TFakeMessageBoxes boxes;
+    QTemporaryDir app;
+    SetAppDir(app.path());
+    const QString page = QDir(app.path()).filePath(QStringLiteral("Hilfe/eigene.html"));
+
+    TSettingsDlg dlg;
+    dlg.SetSettings(FSettings);
+    Exec(dlg, [&] {
+        // Missing: said so, nothing opened, the dialog stays.
+        QTest::keyClick(dlg.ActivePausePathImg.Edit, Qt::Key_F1);
+        ASSERT_EQ(boxes.Shown.size(), 1u);
+        EXPECT_EQ(boxes.Shown[0].Text, QStringLiteral("Die Hilfedatei \"%1\" existiert nicht.").arg(page));
+        EXPECT_EQ(boxes.Shown[0].Type, TMsgDlgType::mtError);
+        EXPECT_TRUE(shell.Opened.isEmpty());
+        EXPECT_TRUE(dlg.isVisible());
+
+        // There: opened, from any control of the dialog.
+        ASSERT_TRUE(TestUtil::WriteAll(page, "<html></html>"));
+        QTest::keyClick(dlg.ActivePausePathImg.Edit, Qt::Key_F1);
+        dlg.Button1->setFocus();
+        QTest::keyClick(dlg.Button1, Qt::Key_F1);
+        EXPECT_EQ(shell.Opened, (QList<QUrl> { QUrl::fromLocalFile(page), QUrl::fromLocalFile(page) }));
+
+        // Nothing could open it: said so too.
+        shell.Answer = false;
+        QTest::keyClick(dlg.ActivePausePathImg.Check, Qt::Key_F1);
+        ASSERT_EQ(boxes.Shown.size(), 2u);
+        EXPECT_TRUE(boxes.Shown[1].Text.contains(QStringLiteral("konnte nicht geöffnet werden")));
+        EXPECT_TRUE(dlg.isVisible());
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    });
+    SetAppDir(QString());
 }
 
 } // namespace
