@@ -19,6 +19,9 @@ PACKAGES=(
   libmp3lame-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus-daemon
+  # the sound server's client headers (its library is loaded at run time to see
+  # calls), and a real server with its tools for that test and bench/tray-rest.sh
+  libpulse-dev pulseaudio pulseaudio-utils
   # the notification-area host and window lister of the start-up test and bench/tray-rest.sh
   trayer x11-utils
   # the player tests on a virtual display: clicks and keys, screenshots, and a
