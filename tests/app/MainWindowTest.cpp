@@ -13,6 +13,7 @@
 #include "Scheduler.h"
 #include "SettingsObj.h"
 #include "TestUtil.h"
+#include "TrayIcon.h"
 #include "controls/LXLabel.h"
 #include "controls/LxColorTabs.h"
 #include "controls/LxImageList.h"

@@ -196,7 +196,7 @@ TEST_F(SchedulerHoldTest, ACallHoldsTheDueOfferUntilAFewSecondsAfterItEnds)
         { "a call during the due offer", { { 0, 60 } }, {}, true, 62, 65, true },
         { "a call that starts after the due time", { { 20, 60 } }, {}, true, 10, 11, false },
         { "a call, then full screen", { { 0, 40 } }, { { 30, 70 } }, true, 72, 75, true },
-        { "full screen, then a call", { { 30, 70 } }, { { 0, 40 } }, true, 72, 75, true },
+        { "full screen, then a call", { { 25, 70 } }, { { 0, 40 } }, true, 72, 75, true },
         { "two calls with a short gap", { { 0, 40 }, { 41, 80 } }, {}, true, 82, 85, true },
         { "the hold during calls switched off", { { 0, 60 } }, {}, false, 10, 11, false },
         { "switched off, full screen still holds", { { 0, 60 } }, { { 0, 40 } }, false, 42, 45, false },

@@ -89,14 +89,20 @@ protected:
                 "module-null-source source_name=nullsource", "-L",
                 "module-native-protocol-unix auth-anonymous=1 socket=" + FSocket });
         ASSERT_TRUE(FServer.waitForStarted(10000));
-        ASSERT_TRUE(WaitFor([this] { return Pactl({ "info" }).contains("Server Name"); }));
+        ASSERT_TRUE(WaitFor([this] {
+            int status = -1;
+            Pactl({ "info" }, &status);
+            return status == 0;
+        }));
     }
-    QString Pactl(const QStringList& Args) const
+    QString Pactl(const QStringList& Args, int* Status = nullptr) const
     {
         QProcess p;
         p.setProcessEnvironment(Env());
         p.start("pactl", Args);
-        p.waitForFinished(10000);
+        const bool ended = p.waitForFinished(10000);
+        if (Status)
+            *Status = ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         return QString::fromUtf8(p.readAllStandardOutput());
     }
     // How many streams record from the server now.
