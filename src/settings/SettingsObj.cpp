@@ -144,7 +144,8 @@ void TSettings::LoadRightsFromIni(TCustomIniFile& Ini)
     // Holding offers during calls: when the key is there, its value holds
     // and the user cannot change it.
     const QString holdDuringCalls = QStringLiteral("HoldDuringCalls");
-    FHoldDuringCallsRight = Ini.ValueExists(kRights, holdDuringCalls) ? (Ini.ReadBool(kRights, holdDuringCalls, true) ? 1 : 0) : -1;
+    FHoldDuringCallsRight
+        = Ini.ValueExists(kRights, holdDuringCalls) ? (Ini.ReadBool(kRights, holdDuringCalls, true) ? 1 : 0) : -1;
 
     const TDateTime from = INI_ReadTime(Ini, kRights, QStringLiteral("ExercisesPossibleFrom"), 0);
     const TDateTime to = INI_ReadTime(Ini, kRights, QStringLiteral("ExercisesPossibleTo"), 0);

@@ -253,7 +253,8 @@ TEST_F(MainDlgTest, NotificationMenuInOrder)
     EXPECT_EQ(items,
         (QStringList { QStringLiteral("Öffnen..."), QStringLiteral("-"), QStringLiteral("&Aktivpause starten"),
             QStringLiteral("Augen&relaxing starten"), QStringLiteral("&Vitalizer starten"), QStringLiteral("-"),
-            QStringLiteral("Weiter"), QStringLiteral("Pau&sieren"), QStringLiteral("-"), QStringLiteral("Beenden...") }));
+            QStringLiteral("Weiter"), QStringLiteral("Pau&sieren"), QStringLiteral("-"),
+            QStringLiteral("Beenden...") }));
     QStringList timed;
     for (QAction* a : dlg.popPauseTimed->actions())
         timed << a->text();

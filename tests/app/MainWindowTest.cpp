@@ -15,9 +15,9 @@
 #include "TestUtil.h"
 #include "TrayIcon.h"
 #include "controls/LXLabel.h"
+#include "controls/LXUtilForms.h"
 #include "controls/LxColorTabs.h"
 #include "controls/LxImageList.h"
-#include "controls/LXUtilForms.h"
 #include "controls/LxListView.h"
 #include "dialogs/Settings.h"
 #include "shell/Shell.h"
@@ -503,7 +503,8 @@ TEST_F(MainWindowTest, TheHoldDuringCallsBoxLoadsTheCallSourcesOnlyWhileTickedAn
         QTest::keyClick(&dlg, Qt::Key_P, Qt::AltModifier); // its accelerator
         EXPECT_TRUE(QTest::qWaitFor([box] { return box->isChecked(); }, 5000));
         dlg.SaveSettings();
-        EXPECT_TRUE(TLxIni(GetIniName()).ReadBool(QStringLiteral("Settings"), QStringLiteral("HoldDuringCalls"), false));
+        EXPECT_TRUE(
+            TLxIni(GetIniName()).ReadBool(QStringLiteral("Settings"), QStringLiteral("HoldDuringCalls"), false));
     }
     // Decided by the administrator: shown, locked, the notice, and the
     // user's own choice kept in the file.
@@ -533,7 +534,8 @@ TEST_F(MainWindowTest, ATimedPauseFromTheNotificationMenuAndItsHint)
     ASSERT_TRUE(dlg.Scheduler().IsRunning);
     dlg.popTray->popup(QPoint(200, 200));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.popTray));
-    QTest::mouseClick(dlg.popTray, Qt::LeftButton, {}, dlg.popTray->actionGeometry(dlg.popPauseTimed->menuAction()).center());
+    QTest::mouseClick(
+        dlg.popTray, Qt::LeftButton, {}, dlg.popTray->actionGeometry(dlg.popPauseTimed->menuAction()).center());
     ASSERT_TRUE(QTest::qWaitFor([&dlg] { return dlg.popPauseTimed->isVisible(); }, 10000));
     QAction* hour = dlg.popPauseTimed->findChild<QAction*>(QStringLiteral("menPause60"));
     ASSERT_NE(hour, nullptr);

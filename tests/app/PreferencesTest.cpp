@@ -209,7 +209,9 @@ TEST_F(PreferencesTest, HoldDuringCallsIsTheUsersUnlessTheAdministratorDecides)
         // Written back: the user's own choice survives the administrator's.
         p.WriteToIni(*Open());
         EXPECT_EQ(Open()->ReadString(SettingsSection, QStringLiteral("HoldDuringCalls"), QStringLiteral("-")),
-            c.Stored ? QString::fromLatin1(c.Stored) : c.Right >= 0 ? QStringLiteral("-") : QStringLiteral("1"));
+            c.Stored           ? QString::fromLatin1(c.Stored)
+                : c.Right >= 0 ? QStringLiteral("-")
+                               : QStringLiteral("1"));
     }
 }
 

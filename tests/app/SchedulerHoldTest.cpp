@@ -34,7 +34,8 @@ public:
     ~TSimulation() { FF.Host.DuringPrompter = nullptr; }
 
     // Passes until T reaches End; Call says when the user is in a call.
-    void RunUntil(double End, const std::function<bool(double)>& Busy,
+    void RunUntil(
+        double End, const std::function<bool(double)>& Busy,
         const std::function<bool(double)>& Call = [](double) { return false; })
     {
         for (; T + 1 <= End + 1e-9;) {
@@ -239,7 +240,8 @@ TEST_F(SchedulerHoldTest, FixedTimesDueDuringACallComeOnceAfterIt)
     S().StartTypeChanged();
     // In a call from 12:12 to 12:48, full screen from 12:40 to 12:50.
     TSimulation sim(*this);
-    sim.RunUntil(60 * 60, [](double t) { return t >= 30 * 60 && t < 40 * 60; },
+    sim.RunUntil(
+        60 * 60, [](double t) { return t >= 30 * 60 && t < 40 * 60; },
         [](double t) { return t >= 2 * 60 && t < 38 * 60; });
     ASSERT_EQ(sim.Offers.size(), 1u);
     EXPECT_GE(sim.Offers[0], 40 * 60 + 2);

@@ -48,7 +48,8 @@ TEST(SoundAtRest, TheFirstPrompterSoundLoadsTheSoundLibraries)
     TLxIni(GetIniName())
         .WriteString(QStringLiteral("Settings"), QStringLiteral("ShowHealthDisclaimer"), QStringLiteral("0"));
     // Waiting during calls listens to the sound server where one runs.
-    TLxIni(GetIniName()).WriteString(QStringLiteral("Settings"), QStringLiteral("HoldDuringCalls"), QStringLiteral("0"));
+    TLxIni(GetIniName())
+        .WriteString(QStringLiteral("Settings"), QStringLiteral("HoldDuringCalls"), QStringLiteral("0"));
     SetSoundModuleFolder(QStringLiteral(MOVENDO_SOUND_MODULE_DIR));
     TFakeMessageBoxes boxes;
     {

@@ -326,11 +326,11 @@ TEST_F(SessionInhibitors, GnomeIdleInhibitorsOfOtherProgramsCount)
         { "de.arkwell.Movendo", InhibitIdle }, { "Movendo", InhibitIdle }, { "zoom", InhibitIdle } };
     std::vector<std::unique_ptr<TGnomeInhibitor>> inhibitors;
     for (int i = 0; i < manager.Inhibitors.size(); ++i) {
-        inhibitors.push_back(std::make_unique<TGnomeInhibitor>(manager.Inhibitors[i].first, manager.Inhibitors[i].second));
+        inhibitors.push_back(
+            std::make_unique<TGnomeInhibitor>(manager.Inhibitors[i].first, manager.Inhibitors[i].second));
         inhibitors.back()->moveToThread(&FThread);
-        ASSERT_TRUE(Service().registerObject(
-            QStringLiteral("/org/gnome/SessionManager/Inhibitor%1").arg(i), inhibitors.back().get(),
-            QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(Service().registerObject(QStringLiteral("/org/gnome/SessionManager/Inhibitor%1").arg(i),
+            inhibitors.back().get(), QDBusConnection::ExportAllSlots));
     }
     Serve("org.gnome.SessionManager", "/org/gnome/SessionManager", &manager, QDBusConnection::ExportAllSlots);
     auto state = CreateSessionInhibitors(Client(), Own);
@@ -379,9 +379,9 @@ TEST_F(SessionInhibitors, ScreenSaverAndPowerManagementInhibitionsCount)
         "UnInhibit", { cookie.arguments().value(0) });
     EXPECT_FALSE(state->Busy());
     // And one that asks the power manager itself.
-    const QDBusMessage power2 = CallProgram("org.freedesktop.PowerManagement",
-        "/org/freedesktop/PowerManagement/Inhibit", "org.freedesktop.PowerManagement.Inhibit", "Inhibit",
-        { "call", "Anruf" });
+    const QDBusMessage power2
+        = CallProgram("org.freedesktop.PowerManagement", "/org/freedesktop/PowerManagement/Inhibit",
+            "org.freedesktop.PowerManagement.Inhibit", "Inhibit", { "call", "Anruf" });
     ASSERT_EQ(power2.type(), QDBusMessage::ReplyMessage);
     EXPECT_TRUE(state->Busy());
 }

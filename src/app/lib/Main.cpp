@@ -593,9 +593,9 @@ void TMainDlg::CreateTimerSheet()
         row->addWidget(lExercisesPossibleUhr);
         row->addStretch(1);
     }
-    cbHoldDuringCalls = Named(
-        new QCheckBox(QStringLiteral("Keine Übung während eines Anrufs oder einer &Präsentation"), gbStart),
-        "cbHoldDuringCalls");
+    cbHoldDuringCalls
+        = Named(new QCheckBox(QStringLiteral("Keine Übung während eines Anrufs oder einer &Präsentation"), gbStart),
+            "cbHoldDuringCalls");
     gs->addWidget(cbHoldDuringCalls);
     gs->addStretch(1);
     page->addWidget(gbStart, 0, 0);

@@ -105,7 +105,8 @@ QString FormatCountdown(int Seconds)
 QString PausedUntilText(TDateTime Until, TDateTime Now)
 {
     const QTime t = DT::ToQTime(Until);
-    const QString time = QStringLiteral("%1:%2").arg(t.hour(), 2, 10, QLatin1Char('0')).arg(t.minute(), 2, 10, QLatin1Char('0'));
+    const QString time
+        = QStringLiteral("%1:%2").arg(t.hour(), 2, 10, QLatin1Char('0')).arg(t.minute(), 2, 10, QLatin1Char('0'));
     const double days = DT::DatePart(Until) - DT::DatePart(Now);
     if (days < 0.5)
         return QStringLiteral("Timer pausiert bis %1 Uhr").arg(time);

@@ -1,11 +1,11 @@
 #include "busy/inhibit/SessionInhibitors.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusArgument>
 #include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QVariant>
 
 #include <optional>
@@ -95,7 +95,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<IBusyState> CreateSessionInhibitors(const QDBusConnection& Bus, const QStringList& OwnAppIds, int TimeoutMs)
+std::unique_ptr<IBusyState> CreateSessionInhibitors(
+    const QDBusConnection& Bus, const QStringList& OwnAppIds, int TimeoutMs)
 {
     if (!Bus.isConnected())
         return nullptr;

@@ -220,8 +220,7 @@ const TPulseApi* Api()
             && Resolve(lib, "pa_context_subscribe", a.ContextSubscribe)
             && Resolve(lib, "pa_context_get_source_info_list", a.GetSourceInfoList)
             && Resolve(lib, "pa_context_get_source_output_info_list", a.GetSourceOutputInfoList)
-            && Resolve(lib, "pa_operation_unref", a.OperationUnref)
-            && Resolve(lib, "pa_proplist_gets", a.ProplistGets);
+            && Resolve(lib, "pa_operation_unref", a.OperationUnref) && Resolve(lib, "pa_proplist_gets", a.ProplistGets);
         return a;
     }();
     return api.Loaded ? &api : nullptr;
@@ -269,8 +268,8 @@ private:
         FApi.ContextSetStateCallback(FContext, &StateChanged, this);
         FApi.ContextSetSubscribeCallback(FContext, &Event, this);
         // Never start a server: only one that runs is asked.
-        if (FApi.ContextConnect(FContext, FServer.isEmpty() ? nullptr : FServer.constData(), PA_CONTEXT_NOAUTOSPAWN,
-                nullptr)
+        if (FApi.ContextConnect(
+                FContext, FServer.isEmpty() ? nullptr : FServer.constData(), PA_CONTEXT_NOAUTOSPAWN, nullptr)
             < 0)
             Retry();
     }
