@@ -5,6 +5,9 @@
 #   BEFORE=<other build folder> bench/tray-rest.sh [seconds]
 #                                       also measures that build's Movendo
 #                                       (an older one), side by side
+#   SOUND_SERVER=1 bench/tray-rest.sh   with a PulseAudio server of its own
+#                                       running (Movendo listens to it while
+#                                       offers wait during calls)
 #
 # Starts each program in turn under Xvfb with the notification-area host
 # "trayer", lets it settle for a few seconds, then measures for the given
@@ -104,6 +107,18 @@ mem_kb() {
 trayer --expand true --widthtype request --height 24 >/dev/null 2>&1 &
 TRAYER=$!
 sleep 1
+PULSE=
+if [[ "${SOUND_SERVER:-}" == 1 ]]; then
+  command -v pulseaudio >/dev/null || { echo "tray-rest: pulseaudio is missing (scripts/install-deps.sh)" >&2; exit 1; }
+  mkdir -p "$WORK/pulse/runtime" "$WORK/pulse/state"
+  HOME=$WORK/pulse PULSE_RUNTIME_PATH=$WORK/pulse/runtime PULSE_STATE_PATH=$WORK/pulse/state \
+    pulseaudio --daemonize=no -n --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes \
+    -L "module-null-sink sink_name=nullsink" -L "module-null-source source_name=nullsource" \
+    -L "module-native-protocol-unix auth-anonymous=1 socket=$WORK/pulse/native" >/dev/null 2>&1 &
+  PULSE=$!
+  export PULSE_SERVER=unix:$WORK/pulse/native
+  sleep 2
+fi
 
 # A fresh home folder whose settings keep the window hidden at start and
 # show no first-run note: only the icon is left.
@@ -139,6 +154,7 @@ results=()
 results+=("$(measure_movendo movendo "$MOVENDO")")
 b=$(measure bare "$WORK/baretray")
 kill "$TRAYER" 2>/dev/null || true
+[[ -n "$PULSE" ]] && kill "$PULSE" 2>/dev/null || true
 
 read -r _ br bp bd bc <<<"$b"
 printf "%-22s %9s %9s %11s %11s   %s\n" "" "RSS MiB" "PSS MiB" "Dirty MiB" "CPU s/min" "ratio to the bare program (RSS PSS Dirty CPU)"

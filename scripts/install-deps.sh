@@ -21,6 +21,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus-daemon
   # a real Secret Service for the proxy password's test
   gnome-keyring
+  # the sound server's client headers (its library is loaded at run time to see
+  # calls), and a real server with its tools for that test and bench/tray-rest.sh
+  libpulse-dev pulseaudio pulseaudio-utils
   # the notification-area host and window lister of the start-up test and bench/tray-rest.sh
   trayer x11-utils
   # the player tests on a virtual display: clicks and keys, screenshots, and a

@@ -194,6 +194,7 @@ void TSettings::LockRights()
     FAllowExercisesStartFixedTimes = false;
     FAllowExercisesStartTimer = false;
     FAllowOwnExercisesPossibleFromTo = true;
+    FHoldDuringCallsRight = -1;
 }
 
 void TSettings::LoadRightsFromIni(TCustomIniFile& Ini)
@@ -213,6 +214,11 @@ void TSettings::LoadRightsFromIni(TCustomIniFile& Ini)
     FAllowExercisesStartManually = Ini.ReadBool(kRights, QStringLiteral("AllowExercisesStartManually"), true);
     FAllowExercisesStartFixedTimes = Ini.ReadBool(kRights, QStringLiteral("AllowExercisesStartFixedTimes"), true);
     FAllowExercisesStartTimer = Ini.ReadBool(kRights, QStringLiteral("AllowExercisesStartTimer"), true);
+    // Holding offers during calls: when the key is there, its value holds
+    // and the user cannot change it.
+    const QString holdDuringCalls = QStringLiteral("HoldDuringCalls");
+    FHoldDuringCallsRight
+        = Ini.ValueExists(kRights, holdDuringCalls) ? (Ini.ReadBool(kRights, holdDuringCalls, true) ? 1 : 0) : -1;
 
     const TDateTime from = INI_ReadTime(Ini, kRights, QStringLiteral("ExercisesPossibleFrom"), 0);
     const TDateTime to = INI_ReadTime(Ini, kRights, QStringLiteral("ExercisesPossibleTo"), 0);

@@ -153,6 +153,11 @@ public:
     bool InstructionsSound() const { return FInstructionsSound; }
     void SetInstructionsSound(bool Value) { FInstructionsSound = Value; }
 
+    // The administrator's choice for holding offers during calls (the rights
+    // key "HoldDuringCalls"): 1 on, 0 off, -1 the user's own.
+    int HoldDuringCallsRight() const { return FHoldDuringCallsRight; }
+    void SetHoldDuringCallsRight(int Value) { FHoldDuringCallsRight = Value; }
+
 private:
     bool FNewsletter = false;
     bool FOnlineUpdate = false;
@@ -189,4 +194,5 @@ private:
     bool FAllowExercisesStartTimer = false;
     TMvdTimeList FStartFixedTimes;
     bool FInstructionsSound = false;
+    int FHoldDuringCallsRight = -1;
 };

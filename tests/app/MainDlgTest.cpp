@@ -253,7 +253,14 @@ TEST_F(MainDlgTest, NotificationMenuInOrder)
     EXPECT_EQ(items,
         (QStringList { QStringLiteral("Öffnen..."), QStringLiteral("-"), QStringLiteral("&Aktivpause starten"),
             QStringLiteral("Augen&relaxing starten"), QStringLiteral("&Vitalizer starten"), QStringLiteral("-"),
-            QStringLiteral("Weiter"), QStringLiteral("-"), QStringLiteral("Beenden...") }));
+            QStringLiteral("Weiter"), QStringLiteral("Pau&sieren"), QStringLiteral("-"),
+            QStringLiteral("Beenden...") }));
+    QStringList timed;
+    for (QAction* a : dlg.popPauseTimed->actions())
+        timed << a->text();
+    EXPECT_EQ(timed,
+        (QStringList { QStringLiteral("30 Minuten"), QStringLiteral("1 Stunde"), QStringLiteral("2 Stunden"),
+            QStringLiteral("bis morgen") }));
     EXPECT_TRUE(dlg.ffnen1->font().bold()) << "the default item";
     EXPECT_FALSE(dlg.TaskIcon->icon().isNull());
     EXPECT_EQ(dlg.TaskIcon->contextMenu(), dlg.popTray);

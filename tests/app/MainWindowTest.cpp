@@ -13,10 +13,11 @@
 #include "Scheduler.h"
 #include "SettingsObj.h"
 #include "TestUtil.h"
+#include "TrayIcon.h"
 #include "controls/LXLabel.h"
+#include "controls/LXUtilForms.h"
 #include "controls/LxColorTabs.h"
 #include "controls/LxImageList.h"
-#include "controls/LXUtilForms.h"
 #include "controls/LxListView.h"
 #include "dialogs/Settings.h"
 #include "FakeOpener.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -475,6 +477,89 @@ TEST_F(MainWindowTest, AdministratorNoticeShowsForEachLock)
     EXPECT_FALSE(dlg.btnStartActivePause->isVisibleTo(&dlg));
     EXPECT_FALSE(dlg.btnStartEyeRelaxingRandom->isVisibleTo(&dlg));
     EXPECT_FALSE(dlg.pcMain->isTabVisible(dlg.pcMain->indexOf(dlg.tsVitalizer)));
+}
+
+// The call sources are made only while the box is ticked: a sound server
+// that can be seen (but does not answer here) gets its library loaded then.
+TEST_F(MainWindowTest, TheHoldDuringCallsBoxLoadsTheCallSourcesOnlyWhileTickedAndFollowsTheAdministrator)
+{
+    const QByteArray oldServer = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", QFile::encodeName("unix:" + FHome.filePath(QStringLiteral("no-server"))));
+    Store(QStringLiteral("HoldDuringCalls"), QStringLiteral("0"));
+    {
+        TMainDlg& dlg = Create();
+        ShowSheet(dlg.tsTimer);
+        auto* box = dlg.findChild<QCheckBox*>(QStringLiteral("cbHoldDuringCalls"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), QStringLiteral("Keine Übung während eines Anrufs oder einer &Präsentation"));
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_TRUE(box->isEnabled());
+        EXPECT_EQ(CallState().Name(), QStringLiteral("null"));
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_TRUE(dlg.Preferences().HoldDuringCalls);
+        EXPECT_TRUE(CallState().Name().contains(QStringLiteral("pulse"))) << CallState().Name().toStdString();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        EXPECT_EQ(CallState().Name(), QStringLiteral("null"));
+        QTest::keyClick(&dlg, Qt::Key_P, Qt::AltModifier); // its accelerator
+        EXPECT_TRUE(QTest::qWaitFor([box] { return box->isChecked(); }, 5000));
+        dlg.SaveSettings();
+        EXPECT_TRUE(
+            TLxIni(GetIniName()).ReadBool(QStringLiteral("Settings"), QStringLiteral("HoldDuringCalls"), false));
+    }
+    // Decided by the administrator: shown, locked, the notice, and the
+    // user's own choice kept in the file.
+    FDlg.reset();
+    EXPECT_EQ(CallState().Name(), QStringLiteral("null")) << "let go with the window";
+    Store(QStringLiteral("HoldDuringCalls"), QStringLiteral("1"));
+    Right(QStringLiteral("HoldDuringCalls"), QStringLiteral("0"));
+    TMainDlg& dlg = Create();
+    EXPECT_FALSE(dlg.cbHoldDuringCalls->isEnabled());
+    EXPECT_FALSE(dlg.cbHoldDuringCalls->isChecked());
+    EXPECT_FALSE(dlg.lSettingsBlockedByAdmin->isHidden());
+    EXPECT_EQ(CallState().Name(), QStringLiteral("null"));
+    dlg.cbHoldDuringCalls->setChecked(true); // reached anyway
+    EXPECT_FALSE(dlg.Preferences().HoldDuringCalls);
+    dlg.SettingsChanged = true;
+    dlg.SaveSettings();
+    EXPECT_TRUE(TLxIni(GetIniName()).ReadBool(QStringLiteral("Settings"), QStringLiteral("HoldDuringCalls"), false));
+    if (oldServer.isEmpty())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", oldServer);
+}
+
+TEST_F(MainWindowTest, ATimedPauseFromTheNotificationMenuAndItsHint)
+{
+    TMainDlg& dlg = Create();
+    ASSERT_TRUE(dlg.Scheduler().IsRunning);
+    dlg.popTray->popup(QPoint(200, 200));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.popTray));
+    QTest::mouseClick(
+        dlg.popTray, Qt::LeftButton, {}, dlg.popTray->actionGeometry(dlg.popPauseTimed->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&dlg] { return dlg.popPauseTimed->isVisible(); }, 10000));
+    QAction* hour = dlg.popPauseTimed->findChild<QAction*>(QStringLiteral("menPause60"));
+    ASSERT_NE(hour, nullptr);
+    const TDateTime before = Clock().Now();
+    QTest::mouseClick(dlg.popPauseTimed, Qt::LeftButton, {}, dlg.popPauseTimed->actionGeometry(hour).center());
+    EXPECT_TRUE(QTest::qWaitFor([&dlg] { return !dlg.popTray->isVisible(); }, 10000));
+    TScheduler& s = dlg.Scheduler();
+    EXPECT_FALSE(s.IsRunning);
+    EXPECT_GE(s.PausedUntil(), before + DT::OneHour);
+    EXPECT_LE(s.PausedUntil(), Clock().Now() + DT::OneHour);
+    EXPECT_EQ(dlg.lCountDown->text(), CountdownPaused);
+    const QString hint = dlg.windowTitle() + QStringLiteral(" - ") + PausedUntilText(s.PausedUntil(), Clock().Now());
+    EXPECT_EQ(dlg.TaskIcon->toolTip(), hint);
+    dlg.TaskIconMouseEnter();
+    EXPECT_EQ(dlg.TaskIcon->toolTip(), hint);
+    // "Weiter" ends it early; the hint is the countdown's again.
+    QTest::mouseClick(dlg.btnTogglePause, Qt::LeftButton);
+    EXPECT_TRUE(s.IsRunning);
+    EXPECT_EQ(s.PausedUntil(), 0);
+    EXPECT_EQ(dlg.TaskIcon->toolTip(), dlg.windowTitle());
+    // Not in the other start types.
+    QTest::mouseClick(dlg.rbStartManually, Qt::LeftButton, {}, QPoint(8, dlg.rbStartManually->height() / 2));
+    EXPECT_FALSE(dlg.popPauseTimed->menuAction()->isEnabled());
 }
 
 TEST_F(MainWindowTest, ThreeMascotClicksShowEveryFigureAndReturnToTheFirst)

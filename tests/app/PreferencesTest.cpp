@@ -189,6 +189,32 @@ TEST_F(PreferencesTest, HoldWhileBusyIsOnUnlessSwitchedOff)
     }
 }
 
+TEST_F(PreferencesTest, HoldDuringCallsIsTheUsersUnlessTheAdministratorDecides)
+{
+    const struct {
+        int Right; // -1: the user's
+        const char* Stored; // nullptr: no key
+        bool Hold;
+    } cases[] = { { -1, nullptr, true }, { -1, "0", false }, { -1, "1", true }, { 0, "1", false }, { 1, "0", true },
+        { 0, nullptr, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Right << " " << (c.Stored ? c.Stored : "-"));
+        Open()->EraseSection(SettingsSection);
+        if (c.Stored)
+            Store(QStringLiteral("HoldDuringCalls"), QString::fromLatin1(c.Stored));
+        FSettings.SetHoldDuringCallsRight(c.Right);
+        TMainPreferences p = Read();
+        EXPECT_EQ(p.HoldDuringCalls, c.Hold);
+        EXPECT_EQ(p.HoldDuringCallsLocked, c.Right >= 0);
+        // Written back: the user's own choice survives the administrator's.
+        p.WriteToIni(*Open());
+        EXPECT_EQ(Open()->ReadString(SettingsSection, QStringLiteral("HoldDuringCalls"), QStringLiteral("-")),
+            c.Stored           ? QString::fromLatin1(c.Stored)
+                : c.Right >= 0 ? QStringLiteral("-")
+                               : QStringLiteral("1"));
+    }
+}
+
 TEST_F(PreferencesTest, NaturalBreakMinutesStayInTheirRange)
 {
     const struct {

@@ -57,6 +57,8 @@ public:
     }
     void ShowNotice(const QString& Text) override { Notices << Text; }
     bool HoldWhileBusy() const override { return Hold; }
+    bool HoldDuringCalls() const override { return HoldCalls; }
+    void ShowHint(const QString& Text) override { Hints << Text; }
     int NaturalBreakMinutes() const override { return NaturalBreak; }
 
     // Kinds offered so far, as a compact string: "A" active pause, "E" eye relaxing.
@@ -88,6 +90,8 @@ public:
     std::function<void(const TGetExerciseEvent&)> DuringExercise;
     QStringList Notices;
     bool Hold = true;
+    bool HoldCalls = true;
+    QStringList Hints; // every hint the scheduler set (empty: the state's)
     int NaturalBreak = 5;
 };
 
@@ -135,6 +139,7 @@ public:
     TFakeClock Clock;
     TFakeIdleTime Idle;
     TFakeBusyState Busy;
+    TFakeCallState Call;
     TFakeSessionEvents Session;
     TFakeMessageBoxes Boxes;
     TSettings Settings;

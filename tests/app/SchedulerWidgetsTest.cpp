@@ -111,6 +111,25 @@ TEST_F(SchedulerWidgetsTest, CountdownBoxAndPauseActionInTheThreeStates)
     EXPECT_EQ(Tray.toolTip(), "Movendo 4.0 - Timer ist aus!");
 }
 
+TEST_F(SchedulerWidgetsTest, TheIconsHintSaysWhenAnOfferWaitsForACall)
+{
+    Scheduler->StartTimerIfPossible();
+    Scheduler->SecondsToGo = 1;
+    F.Call.InCall = true;
+    Scheduler->TimerTimer();
+    ASSERT_TRUE(Scheduler->OfferWaiting());
+    EXPECT_EQ(Label.text(), "00:00:00");
+    EXPECT_EQ(Tray.toolTip(), "Movendo 4.0 - Übung wartet: Anruf");
+    // Paused meanwhile: the waiting offer goes, and the hint with it.
+    Button.click();
+    F.Call.InCall = false;
+    Scheduler->TimerBusyTimer();
+    F.Clock.AdvanceSeconds(3);
+    Scheduler->TimerBusyTimer();
+    EXPECT_FALSE(Scheduler->OfferWaiting());
+    EXPECT_EQ(Tray.toolTip(), "Movendo 4.0 - Timer pausiert!");
+}
+
 TEST_F(SchedulerWidgetsTest, ValuesComeFromTheControlsAtTheMomentOfUse)
 {
     Interval.setValue(45);

@@ -47,6 +47,9 @@ TEST(SoundAtRest, TheFirstPrompterSoundLoadsTheSoundLibraries)
         QFile::copy(QStringLiteral(MOVENDO_DATA_DIR "/Data/Prompter/1.wav"), appDir.filePath("Data/Prompter/1.wav")));
     TLxIni(GetIniName())
         .WriteString(QStringLiteral("Settings"), QStringLiteral("ShowHealthDisclaimer"), QStringLiteral("0"));
+    // Waiting during calls listens to the sound server where one runs.
+    TLxIni(GetIniName())
+        .WriteString(QStringLiteral("Settings"), QStringLiteral("HoldDuringCalls"), QStringLiteral("0"));
     SetSoundModuleFolder(QStringLiteral(MOVENDO_SOUND_MODULE_DIR));
     TFakeMessageBoxes boxes;
     {

@@ -121,6 +121,21 @@ public:
     int Reads = 0;
 };
 
+// A call or a presentation (the microphone, the session's inhibitors).
+class TFakeCallState final : public IBusyState {
+public:
+    TFakeCallState() { SetCallState(this); }
+    ~TFakeCallState() override { SetCallState(nullptr); }
+    bool Busy() override
+    {
+        ++Reads;
+        return InCall;
+    }
+    QString Name() const override { return QStringLiteral("fake-call"); }
+    bool InCall = false;
+    int Reads = 0;
+};
+
 // Installed before the scheduler is made, which listens to it from then on.
 class TFakeSessionEvents final : public ISessionEvents {
 public:

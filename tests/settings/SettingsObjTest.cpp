@@ -282,6 +282,26 @@ TEST_F(SettingsFiles, GarbageInTheRightsFileGivesDefaults)
     EXPECT_TRUE(Boxes.Shown.empty());
 }
 
+TEST_F(SettingsFiles, TheAdministratorMayDecideTheHoldDuringCalls)
+{
+    const struct {
+        const char* Rights;
+        int Expected;
+    } cases[] = { { "", -1 }, { "HoldDuringCalls=1\r\n", 1 }, { "HoldDuringCalls=0\r\n", 0 },
+        { "HoldDuringCalls=ja\r\n", 0 }, { "holdduringcalls=1\r\n", 1 } };
+    for (const auto& c : cases) {
+        WriteRights(UserDir, QString::fromUtf8(c.Rights));
+        TSettings s;
+        s.LoadFromFileAdmin(UserDir);
+        EXPECT_EQ(s.HoldDuringCallsRight(), c.Expected) << c.Rights;
+    }
+    // An unreadable rights file has no value to impose.
+    TSettings locked;
+    locked.SetHoldDuringCallsRight(1);
+    locked.LockRights();
+    EXPECT_EQ(locked.HoldDuringCallsRight(), -1);
+}
+
 TEST_F(SettingsFiles, ARightsFileThatCannotBeReadForbidsAllItCouldForbid)
 {
     const QByteArray permissive = TestUtil::Utf16LeWithBom(QStringLiteral("[Rights]\r\nMinInterval=20\r\n"));

@@ -160,11 +160,21 @@ anhalten und fortsetzen.</p>
 fortsetzen) oder es ist keine Übung angehakt.</td></tr>
 <tr><td>Timer ist aus!</td><td>Übungen starten von Hand oder zu festen Zeiten.</td></tr>
 </table>
+<p>Das Kontextmenü des Hantel-Symbols hat neben <span class="ui">Pause</span> auch
+<span class="ui">Pausieren</span> mit <span class="ui">30 Minuten</span>,
+<span class="ui">1 Stunde</span>, <span class="ui">2 Stunden</span> und
+<span class="ui">bis morgen</span> (morgen zu Beginn des eingestellten Zeitraums für Übungen, sonst
+ab Mitternacht). Zu dieser Uhrzeit läuft der Countdown von selbst weiter, auch wenn der Computer
+dazwischen im Ruhezustand war; der Hinweis am Hantel-Symbol nennt die Uhrzeit, und
+<span class="ui">Weiter</span> setzt ihn schon vorher fort.</p>
 """
 
 WAEHREND = """
 <p>Eine Übung füllt den ganzen Bildschirm. Oben rechts steht ein Textfeld mit dem Titel und einer
 kurzen Anleitung.</p>
+<p>Mit mehreren Bildschirmen erscheint die Übung auf dem, auf dem Sie arbeiten (dort, wo der
+Mauszeiger steht, sonst auf dem Hauptbildschirm); die anderen Bildschirme werden für die Dauer der
+Übung dunkel. Auch der Prompter erscheint oben rechts auf diesem Bildschirm.</p>
 <table>
 <tr><th>Element</th><th>Wirkung</th></tr>
 <tr><td class="ui">X Schließen</td><td>Beendet die Übung. Die Taste Esc tut dasselbe.</td></tr>
@@ -237,6 +247,41 @@ Augenrelaxing. Sind nur Übungen einer Art angehakt, kommt immer diese Art.</td>
 <span class="ui">5 min</span> bis <span class="ui">30 min</span>, oder unter
 <span class="ui">Std...</span> 1 bis 12 Stunden. Das Fenster lässt sich mit der Maus verschieben
 und nimmt Ihrer Arbeit nicht die Tastatur weg.</p>
+
+<h3 id="ruecksicht">Rücksicht auf Ihre Arbeit</h3>
+<p><b>Vollbild und „Nicht stören“:</b> Füllt das Fenster, in dem Sie gerade arbeiten, den ganzen
+Bildschirm (eine Präsentation, ein Video, eine Videokonferenz oder ein Spiel im Vollbild) oder ist
+am Desktop „Nicht stören“ eingeschaltet, unterbricht Movendo Sie nicht: Der Prompter wartet und
+erscheint wenige Sekunden, nachdem das Vollbild oder „Nicht stören“ endet. Eine feste Startzeit,
+die in dieser Zeit erreicht wurde, kommt danach einmal. Wer das nicht möchte, trägt in der Datei
+<code>Settings.ini</code> im Abschnitt <code>[Settings]</code> die Zeile
+<code>HoldWhileBusy=0</code> ein (Movendo vorher beenden); <code>HoldWhileBusy=1</code> oder eine
+fehlende Zeile schaltet es wieder ein.</p>
+<p id="anruf"><b>Anrufe und Präsentationen:</b> Ist
+<span class="ui">Keine Übung während eines Anrufs oder einer Präsentation</span> angehakt (so ist
+es anfangs), wartet eine fällige Übung auch, solange Sie telefonieren, an einer Videokonferenz
+teilnehmen oder präsentieren – auch in einem normalen Fenster. Als Anruf zählt, wenn ein anderes
+Programm von einem Mikrofon oder einem anderen Eingang Ihres Sound-Servers (PulseAudio oder
+PipeWire) aufnimmt; nicht als Anruf zählen Aufnahmen vom Ausgang (was der Computer gerade abspielt),
+Pegelanzeigen eines Mixers und Movendos eigene Töne. Als Präsentation zählt, wenn ein anderes
+Programm den Bildschirmschoner oder das Abdunkeln des Bildschirms unterdrückt (unter GNOME über die
+Sitzungsverwaltung, unter KDE Plasma und Xfce über deren Energieverwaltung); Videoprogramme tun das
+beim Abspielen oft auch. Das Hantel-Symbol sagt dann <span class="ui">Übung wartet: Anruf</span>;
+wenige Sekunden nach dem Ende kommt der Prompter, einmal, auch wenn inzwischen eine weitere Übung
+fällig wurde. Movendo fragt dafür nur ab, <em>ob</em> aufgenommen oder unterdrückt wird: Es hört
+nicht mit, nimmt nichts auf, speichert nichts davon und sendet nichts. Ist das Feld leer, lädt
+Movendo die Bibliothek des Sound-Servers gar nicht erst.</p>
+<p><b>Eine Pause, die Sie schon gemacht haben:</b> War der Bildschirm mindestens fünf Minuten
+gesperrt oder der Computer so lange im Ruhezustand, beginnt der Countdown danach wieder mit dem
+vollen Abstand zwischen den Übungen. Kürzere Unterbrechungen ändern nichts: Der Countdown steht
+wie sonst still, sobald Sie länger nicht am PC arbeiten. Ein Prompter, der gerade offen war,
+bleibt offen. Nach dem Ruhezustand kommt von den verpassten festen Startzeiten höchstens die
+letzte, wenn sie erst wenige Minuten zurückliegt. Die Minuten stellen Sie in der Datei
+<code>Settings.ini</code> mit <code>NaturalBreakMinutes=</code> ein (anfangs 5);
+<code>NaturalBreakMinutes=0</code> schaltet es aus.</p>
+<p>Movendo erkennt das Vollbild unter X11 (auch für Programme, die unter Wayland über XWayland
+laufen); „Nicht stören“ unter GNOME (Benachrichtigungs-Banner ausgeschaltet) und unter KDE Plasma
+und anderen Desktops, deren Benachrichtigungsdienst es meldet.</p>
 
 <h3>Programmstart</h3>
 <p><span class="ui">Dieses Fenster beim Programmstart anzeigen</span>: Ist das Feld leer, startet
@@ -400,10 +445,16 @@ einen Ordner, gelten seine Übungen als neu und sind wieder angehakt.</li>
 
 ADMIN = """
 <p>Administratoren können Einstellungen für alle Benutzer vorgeben oder sperren. Dazu dient die
-Datei <code>SettingsA.ini</code>. Movendo sucht sie zuerst im Programmordner (dem Ordner mit dem
-Unterordner <code>Data</code>), sonst neben der persönlichen Datei
-<code>~/.config/Arkwell/Movendo/Settings.ini</code>. Movendo liest sie nur und schreibt nie
-hinein.</p>
+Datei <code>SettingsA.ini</code>. Für alle Benutzer eines Linux-Rechners gehört sie nach
+<code>/etc/xdg/Arkwell/Movendo/SettingsA.ini</code> (Eigentümer root, Modus 0644); ein
+kommentiertes Beispiel liegt in <code>/usr/share/doc/movendo/examples/</code>. Movendo liest
+diese Datei immer zuerst. Danach liest es die Datei im Programmordner (dem Ordner mit dem
+Unterordner <code>Data</code>), sonst die neben der persönlichen Datei
+<code>~/.config/Arkwell/Movendo/Settings.ini</code>. Was die Datei in <code>/etc/xdg</code>
+sperrt, bleibt gesperrt, und ihre Werte gelten vor denen späterer Dateien; die Datei im
+persönlichen Ordner ist nur ein Rat, denn der Benutzer kann sie ändern. Lässt sich eine
+dieser Dateien nicht lesen, bleibt alles gesperrt, was sie sperren könnte. Movendo liest die
+Dateien nur und schreibt nie hinein.</p>
 <pre>[Rights]
 AllowOwnExercises=0
 FixedInterval=60
@@ -438,6 +489,9 @@ Rückfrage), statt es in die Taskleistenecke zu legen</td></tr>
 neuen Version suchen</td></tr>
 <tr><td><code>UseBrowserEdge</code></td><td>0</td><td>Wahl der Anzeige für Webseiten (unter Linux
 ohne Wirkung)</td></tr>
+<tr><td><code>HoldDuringCalls</code></td><td>–</td><td>1 oder 0: Übungen warten während
+Anrufen und Präsentationen (1) bzw. nicht (0); der Benutzer kann es nicht ändern. Fehlt der
+Schlüssel, entscheidet der Benutzer.</td></tr>
 <tr><td><code>Newsletter</code></td><td>1</td><td>ohne Wirkung</td></tr>
 </table>
 <p>Gesperrte Einstellungen erscheinen im Hauptfenster grau, und ein roter Hinweis sagt, dass der

@@ -62,6 +62,8 @@
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
+#include <tuple>
+
 namespace {
 
 template <class T> T* Named(T* Object, const char* Name)
@@ -411,6 +413,7 @@ void TMainDlg::CreateControls()
     guarded(dtpExercisesPossibleFrom, &QTimeEdit::timeChanged, &TMainDlg::dtpExercisesPossibleFromChange);
     guarded(dtpExercisesPossibleTo, &QTimeEdit::timeChanged, &TMainDlg::dtpExercisesPossibleToChange);
     guarded(cbInstructionsSound, &QCheckBox::toggled, &TMainDlg::cbInstructionsSoundClick);
+    guarded(cbHoldDuringCalls, &QCheckBox::toggled, &TMainDlg::cbHoldDuringCallsClick);
     guarded(cbRandomOrder, &QCheckBox::toggled, &TMainDlg::cbRandomOrderClick);
     connect(FPrompterSoundGroup, &QButtonGroup::idClicked, this, [this](int Id) {
         FPrefs.PrompterSound = Id;
@@ -590,6 +593,10 @@ void TMainDlg::CreateTimerSheet()
         row->addWidget(lExercisesPossibleUhr);
         row->addStretch(1);
     }
+    cbHoldDuringCalls
+        = Named(new QCheckBox(QStringLiteral("Keine Übung während eines Anrufs oder einer &Präsentation"), gbStart),
+            "cbHoldDuringCalls");
+    gs->addWidget(cbHoldDuringCalls);
     gs->addStretch(1);
     page->addWidget(gbStart, 0, 0);
 
@@ -842,6 +849,8 @@ void TMainDlg::FillControls()
     dtpExercisesPossibleTo->setTime(DT::ToQTime(s.ExercisesPossibleTo()));
     cbInstructionsSound->setEnabled(s.AllowInstructionsSound());
     cbInstructionsSound->setChecked(s.InstructionsSound());
+    cbHoldDuringCalls->setEnabled(!FPrefs.HoldDuringCallsLocked);
+    cbHoldDuringCalls->setChecked(FPrefs.HoldDuringCalls);
     for (QPushButton* b : { btnStartActivePause, btnStartActivePauseRandom, btnStartEyeRelaxing,
              btnStartEyeRelaxingRandom })
         b->setVisible(s.AllowExercisesStartManually());
@@ -884,6 +893,16 @@ void TMainDlg::CreateTrayMenu()
     connect(menVitalizer, &QAction::triggered, this, [this] { FScheduler->StartRandom(etVitalizer); });
     popTray->addSeparator();
     popTray->addAction(acTogglePause);
+    popPauseTimed = Named(popTray->addMenu(QStringLiteral("Pau&sieren")), "popPauseTimed");
+    for (const auto& [pause, caption, name] : { std::tuple { tp30Minutes, "30 Minuten", "menPause30" },
+             std::tuple { tp1Hour, "1 Stunde", "menPause60" }, std::tuple { tp2Hours, "2 Stunden", "menPause120" },
+             std::tuple { tpTomorrow, "bis morgen", "menPauseTomorrow" } }) {
+        QAction* item = Named(popPauseTimed->addAction(QString::fromUtf8(caption)), name);
+        connect(item, &QAction::triggered, this, [this, p = pause] { FScheduler->PauseTimed(p); });
+    }
+    // Only where the plain pause works (the countdown's start type).
+    connect(acTogglePause, &QAction::changed, popPauseTimed,
+        [this] { popPauseTimed->menuAction()->setEnabled(acTogglePause->isEnabled()); });
     popTray->addSeparator();
     menClose = Named(popTray->addAction(acExit->icon(), acExit->text()), "menClose");
     connect(menClose, &QAction::triggered, acExit, &QAction::trigger);
@@ -924,6 +943,7 @@ void TMainDlg::FormCreate()
         FSettings->LoadFromIni(ini);
         LoadExercises();
         FPrefs.ReadFromIni(ini, *FSettings);
+        FSchedulerHost->WatchCalls(FPrefs.HoldDuringCalls);
         ShowHealthDisclaimer = FPrefs.ShowHealthDisclaimer;
         StartType = FPrefs.StartType;
         rgPrompterSoundClick();
@@ -952,6 +972,7 @@ void TMainDlg::CreateScheduler()
     callbacks.EyeRelaxingAfter = [this] { return EyeRelaxingAfter(); };
     callbacks.HoldWhileBusy = [this] { return FPrefs.HoldWhileBusy; };
     callbacks.NaturalBreakMinutes = [this] { return FPrefs.NaturalBreakMinutes; };
+    callbacks.HoldDuringCalls = [this] { return FPrefs.HoldDuringCalls; };
     // The player starts while the prompter asks, so "Jetzt" shows the
     // exercise at once; a postponed offer ends it unused.
     FPlayer = std::make_unique<TPlayerProcess>();
@@ -1467,6 +1488,15 @@ void TMainDlg::cbInstructionsSoundClick()
     SettingsChanged = true;
 }
 
+void TMainDlg::cbHoldDuringCallsClick()
+{
+    if (FPrefs.HoldDuringCallsLocked)
+        return;
+    FPrefs.HoldDuringCalls = cbHoldDuringCalls->isChecked();
+    FSchedulerHost->WatchCalls(FPrefs.HoldDuringCalls);
+    SettingsChanged = true;
+}
+
 void TMainDlg::cbRandomOrderClick()
 {
     FSettings->SetRandomOrder(cbRandomOrder->isChecked());
@@ -1651,7 +1681,7 @@ void TMainDlg::TaskIconMouseDown()
     WndFromTaskIco();
 }
 
-void TMainDlg::TaskIconMouseEnter() { TaskIcon->setToolTip(FSchedulerHost->Hint(FScheduler->TimeToGoStr)); }
+void TMainDlg::TaskIconMouseEnter() { TaskIcon->setToolTip(FSchedulerHost->Hint(FScheduler->HintText())); }
 
 void TMainDlg::ffnen1Click() { WndFromTaskIco(); }
 

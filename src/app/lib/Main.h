@@ -184,6 +184,7 @@ public:
     void dtpExercisesPossibleFromChange();
     void dtpExercisesPossibleToChange();
     void cbInstructionsSoundClick();
+    void cbHoldDuringCallsClick();
     void cbShowWindowAtStartClick();
     void cbRandomOrderClick();
     void eIdleTimeChange();
@@ -295,6 +296,7 @@ public:
     QPushButton* Button1 = nullptr;
     QPushButton* btnSettings = nullptr;
     QCheckBox* cbInstructionsSound = nullptr;
+    QCheckBox* cbHoldDuringCalls = nullptr; // offers wait during calls
 
     // The right panel.
     QLabel* iIda = nullptr;
@@ -326,6 +328,8 @@ public:
     QAction* menActivePause = nullptr;
     QAction* menEyeRelaxing = nullptr;
     QAction* menVitalizer = nullptr;
+    // "Pausieren": 30 minutes, 1 hour, 2 hours, until tomorrow.
+    QMenu* popPauseTimed = nullptr;
     QAction* menClose = nullptr;
     TMvdTrayIcon* TaskIcon = nullptr;
     QFrame* shpNotRunning = nullptr;

@@ -19,6 +19,7 @@ const QString KeyShowHealthDisclaimer = QStringLiteral("ShowHealthDisclaimer");
 const QString KeyShowBaloonCount = QStringLiteral("ShowBaloonCount");
 const QString KeyHoldWhileBusy = QStringLiteral("HoldWhileBusy");
 const QString KeyNaturalBreakMinutes = QStringLiteral("NaturalBreakMinutes");
+const QString KeyHoldDuringCalls = QStringLiteral("HoldDuringCalls");
 } // namespace
 
 QString StartTypeName(TStartType Value)
@@ -107,6 +108,9 @@ void TMainPreferences::ReadFromIni(TCustomIniFile& Ini, const TSettings& Setting
     HoldWhileBusy = Ini.ReadBool(SettingsSection, KeyHoldWhileBusy, true);
     NaturalBreakMinutes
         = std::clamp(Ini.ReadInteger(SettingsSection, KeyNaturalBreakMinutes, 5), 0, MaxNaturalBreakMinutes);
+    HoldDuringCallsLocked = Settings.HoldDuringCallsRight() >= 0;
+    HoldDuringCalls = HoldDuringCallsLocked ? Settings.HoldDuringCallsRight() == 1
+                                            : Ini.ReadBool(SettingsSection, KeyHoldDuringCalls, true);
 }
 
 void TMainPreferences::WriteToIni(TCustomIniFile& Ini) const
@@ -119,6 +123,8 @@ void TMainPreferences::WriteToIni(TCustomIniFile& Ini) const
     Ini.WriteInteger(SettingsSection, KeyIdleTime, IdleTime);
     Ini.WriteBool(SettingsSection, KeyHoldWhileBusy, HoldWhileBusy);
     Ini.WriteInteger(SettingsSection, KeyNaturalBreakMinutes, NaturalBreakMinutes);
+    if (!HoldDuringCallsLocked)
+        Ini.WriteBool(SettingsSection, KeyHoldDuringCalls, HoldDuringCalls);
 }
 
 bool TMainPreferences::TakeAutomaticBaloon(TCustomIniFile& Ini)

@@ -42,6 +42,12 @@ struct TMainPreferences {
     // A locked screen or a sleep at least this many minutes long counts as
     // the break (0: never).
     int NaturalBreakMinutes = 5;
+    // A due exercise waits while another program records from a microphone
+    // or keeps the session from going idle (a call, a presentation).
+    bool HoldDuringCalls = true;
+    // The administrator fixed it: the user's own choice is neither read
+    // nor written.
+    bool HoldDuringCallsLocked = false;
 
     // Reads the preferences after the settings object and the catalogue have
     // read theirs from the same open file. Writes the one-time changes into

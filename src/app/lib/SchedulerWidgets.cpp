@@ -48,6 +48,7 @@ TSchedulerWidgetHost::~TSchedulerWidgetHost()
         SetIdleTime(nullptr);
     if (FBusyState && &BusyState() == FBusyState.get())
         SetBusyState(nullptr);
+    WatchCalls(false);
     if (FSessionEvents && &SessionEvents() == FSessionEvents.get())
         SetSessionEvents(nullptr);
 }
@@ -128,9 +129,39 @@ void TSchedulerWidgetHost::ApplyDisplay()
     // Where the notification area reports no hovering the hint is not
     // renewed every second: a running countdown leaves it at the caption
     // rather than at a time that is already past.
-    if (FControls.TaskIcon)
-        FControls.TaskIcon->setToolTip(
-            Display.State == csRunning ? (FCallbacks.Caption ? FCallbacks.Caption() : QString()) : Hint(Display.Text));
+    if (FControls.TaskIcon) {
+        if (!FHint.isEmpty())
+            FControls.TaskIcon->setToolTip(Hint(FHint));
+        else
+            FControls.TaskIcon->setToolTip(Display.State == csRunning
+                    ? (FCallbacks.Caption ? FCallbacks.Caption() : QString())
+                    : Hint(Display.Text));
+    }
+}
+
+void TSchedulerWidgetHost::ShowHint(const QString& Text)
+{
+    FHint = Text;
+    ApplyDisplay();
+}
+
+bool TSchedulerWidgetHost::HoldDuringCalls() const
+{
+    return !FCallbacks.HoldDuringCalls || FCallbacks.HoldDuringCalls();
+}
+
+void TSchedulerWidgetHost::WatchCalls(bool On)
+{
+    if (!On) {
+        if (FCallState && &CallState() == FCallState.get())
+            SetCallState(nullptr);
+        FCallState.reset();
+        return;
+    }
+    if (FCallState || CallState().Name() != QLatin1String("null"))
+        return;
+    FCallState = CreateCallState();
+    SetCallState(FCallState.get());
 }
 
 void TSchedulerWidgetHost::SyncButton()

@@ -58,6 +58,8 @@ struct TSchedulerCallbacks {
     std::function<bool()> HoldWhileBusy;
     // The preference "NaturalBreakMinutes" (5 when not given).
     std::function<int()> NaturalBreakMinutes;
+    // The preference "HoldDuringCalls" (on when not given).
+    std::function<bool()> HoldDuringCalls;
 };
 
 class TSchedulerWidgetHost : public ISchedulerHost {
@@ -85,6 +87,14 @@ public:
     void ShowNotice(const QString& Text) override;
     bool HoldWhileBusy() const override;
     int NaturalBreakMinutes() const override;
+    bool HoldDuringCalls() const override;
+    void ShowHint(const QString& Text) override;
+
+    // The call sources (microphone, session inhibitors) are made when the
+    // hold during calls is on and let go when it is switched off, so that
+    // without it no sound server library is loaded. Unless some are
+    // installed already (tests).
+    void WatchCalls(bool On);
 
     // The controls have been made (or changed): they show the current state.
     void SetControls(const TSchedulerControls& Controls);
@@ -112,5 +122,7 @@ private:
     QPointer<QWidget> FPrompterOwner;
     std::unique_ptr<IIdleTime> FIdleTime;
     std::unique_ptr<IBusyState> FBusyState;
+    std::unique_ptr<IBusyState> FCallState;
+    QString FHint; // the scheduler's own hint (empty: the state's)
     std::unique_ptr<ISessionEvents> FSessionEvents;
 };

@@ -45,7 +45,8 @@ TTimerPageEnabling TimerPageEnabling(const TTimerPageInput& In)
 bool SettingsBlockedByAdmin(const TSettings& Settings)
 {
     return !Settings.AllowOwnExercisesPossibleFromTo() || !Settings.AllowExercisesStartManually()
-        || !Settings.AllowExercisesStartTimer() || !Settings.AllowExercisesStartFixedTimes();
+        || !Settings.AllowExercisesStartTimer() || !Settings.AllowExercisesStartFixedTimes()
+        || Settings.HoldDuringCallsRight() >= 0;
 }
 
 TMascot NextMascot(TMascot Current)

@@ -50,8 +50,8 @@ struct TTimerPageEnabling {
 
 TTimerPageEnabling TimerPageEnabling(const TTimerPageInput& In);
 
-// The red notice shows when the administrator forbids a start type or
-// imposes the time window.
+// The red notice shows when the administrator forbids a start type,
+// imposes the time window or decides the hold during calls.
 bool SettingsBlockedByAdmin(const TSettings& Settings);
 
 // The mascots, numbered as the random choice at creation picks them.

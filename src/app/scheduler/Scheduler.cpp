@@ -102,6 +102,23 @@ QString FormatCountdown(int Seconds)
     return QString(text, 8);
 }
 
+QString PausedUntilText(TDateTime Until, TDateTime Now)
+{
+    const QTime t = DT::ToQTime(Until);
+    const QString time
+        = QStringLiteral("%1:%2").arg(t.hour(), 2, 10, QLatin1Char('0')).arg(t.minute(), 2, 10, QLatin1Char('0'));
+    const double days = DT::DatePart(Until) - DT::DatePart(Now);
+    if (days < 0.5)
+        return QStringLiteral("Timer pausiert bis %1 Uhr").arg(time);
+    if (days < 1.5)
+        return QStringLiteral("Timer pausiert bis morgen, %1 Uhr").arg(time);
+    const QDate d = DT::ToQDate(Until);
+    return QStringLiteral("Timer pausiert bis %1.%2., %3 Uhr")
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(time);
+}
+
 // ---------------------------------------------------------------------------
 
 TScheduler::TScheduler(ISchedulerHost& Host, TSettings& Settings, const TSchedulerLists& Lists, QObject* Parent)
@@ -113,6 +130,7 @@ TScheduler::TScheduler(ISchedulerHost& Host, TSettings& Settings, const TSchedul
     , FTimerFixedAndPossible(new QTimer(this))
     , FTimerPostponed(new QTimer(this))
     , FTimerBusy(new QTimer(this))
+    , FTimerPausedUntil(new QTimer(this))
 {
     setObjectName(QStringLiteral("Scheduler"));
     FTimer->setObjectName(QStringLiteral("Timer"));
@@ -127,6 +145,9 @@ TScheduler::TScheduler(ISchedulerHost& Host, TSettings& Settings, const TSchedul
     FTimerBusy->setObjectName(QStringLiteral("TimerBusy"));
     FTimerBusy->setInterval(BusyPollMs);
     connect(FTimerBusy, &QTimer::timeout, this, &TScheduler::TimerBusyTimer);
+    FTimerPausedUntil->setObjectName(QStringLiteral("TimerPausedUntil"));
+    FTimerPausedUntil->setSingleShot(true);
+    connect(FTimerPausedUntil, &QTimer::timeout, this, &TScheduler::TimerPausedUntilTimer);
     connect(&SessionEvents(), &ISessionEvents::LockChanged, this, &TScheduler::SessionLockChanged);
     connect(&SessionEvents(), &ISessionEvents::SleepChanged, this, &TScheduler::SessionSleepChanged);
 }
@@ -143,6 +164,7 @@ void TScheduler::StartTimer(bool Start)
     if (Start) {
         if (!IsRunning && HasExercises() && FHost.StartType() == stTimer) {
             IsRunning = true;
+            CancelTimedPause(); // "Weiter" ends a timed pause early
             FIdleReadMs = -1;
             FState = csRunning;
             FHost.ShowCountdownDisplay(TCountdownDisplay::Of(csRunning, TimeToGoStr));
@@ -167,6 +189,8 @@ void TScheduler::ShowStoppedState()
     const TCountdownDisplay d = TCountdownDisplay::Of(FState);
     TimeToGoStr = d.Text;
     FHost.ShowCountdownDisplay(d);
+    if (FPausedUntil > 0)
+        FHost.ShowHint(OwnHint());
 }
 
 void TScheduler::StartTimerIfPossible()
@@ -187,6 +211,7 @@ void TScheduler::StartTimerFixedAndPossible()
 
 void TScheduler::StartTypeChanged()
 {
+    CancelTimedPause();
     if (FHost.StartType() != stFixedTimes)
         CancelPostponed();
     StartTimerIfPossible();
@@ -259,7 +284,25 @@ void TScheduler::OfferDue()
     } while (SecondsToGo <= 0);
 }
 
-bool TScheduler::UserBusy() const { return FHost.HoldWhileBusy() && BusyState().Busy(); }
+TWaitReason TScheduler::UserBusy() const
+{
+    // A call says more than a full screen: asked first.
+    if (FHost.HoldDuringCalls() && CallState().Busy())
+        return wrCall;
+    if (FHost.HoldWhileBusy() && BusyState().Busy())
+        return wrBusy;
+    return wrNone;
+}
+
+void TScheduler::SetWaitReason(TWaitReason Reason)
+{
+    if (Reason == FWaitReason)
+        return;
+    const bool wasCall = FWaitReason == wrCall;
+    FWaitReason = Reason;
+    if (wasCall || Reason == wrCall)
+        FHost.ShowHint(OwnHint());
+}
 
 void TScheduler::WaitWhileBusy()
 {
@@ -273,9 +316,11 @@ void TScheduler::TimerBusyTimer()
 {
     if (!FOfferWaiting) {
         FTimerBusy->stop();
+        SetWaitReason(wrNone);
         return;
     }
-    if (UserBusy()) {
+    if (const TWaitReason why = UserBusy(); why != wrNone) {
+        SetWaitReason(why);
         FFreeSinceMs = -1;
         return;
     }
@@ -293,6 +338,7 @@ void TScheduler::ReleaseWaitingOffer()
     FOfferWaiting = false;
     FFreeSinceMs = -1;
     FTimerBusy->stop();
+    SetWaitReason(wrNone);
     // The offer as it stands now: the countdown may have been paused or
     // the start type changed meanwhile.
     switch (FHost.StartType()) {
@@ -314,7 +360,8 @@ void TScheduler::TimerFixedAndPossibleTimer()
     if (FSettings.RunExercisesPossible(true)) {
         switch (FHost.StartType()) {
         case stTimer:
-            if (!IsRunning)
+            // A timed pause ends at its own time.
+            if (!IsRunning && FPausedUntil <= 0)
                 StartTimer(true);
             break;
         case stFixedTimes:
@@ -378,8 +425,10 @@ void TScheduler::SessionSleepChanged(bool Sleeping)
     const bool wasAway = Away();
     FSleeping = Sleeping;
     AwayChanged(wasAway);
-    if (!Sleeping)
+    if (!Sleeping) {
+        CheckPausedUntil(); // its timer stood still while the computer slept
         Resumed();
+    }
 }
 
 void TScheduler::AwayChanged(bool WasAway)
@@ -406,6 +455,7 @@ void TScheduler::NaturalBreak()
         FOfferWaiting = false;
         FFreeSinceMs = -1;
         FTimerBusy->stop();
+        SetWaitReason(wrNone);
     }
     if (IsRunning && !FOfferOpen && !FExerciseShowing) {
         TimeToGoStr = FormatCountdown(SecondsToGo);
@@ -444,8 +494,9 @@ bool TScheduler::PlayNextExercise()
     // it comes once when the user is free again.
     if (FOfferWaiting)
         return false;
-    if (UserBusy()) {
+    if (const TWaitReason why = UserBusy(); why != wrNone) {
         WaitWhileBusy();
+        SetWaitReason(why);
         return false;
     }
     const bool wasOpen = FOfferOpen;
@@ -648,6 +699,108 @@ void TScheduler::acTogglePauseExecute()
     }
     if (IsRunning || FSettings.RunExercisesPossible(false))
         StartTimer(!IsRunning);
+}
+
+// ---------------------------------------------------------------------------
+// Timed pauses
+
+TDateTime TScheduler::TimedPauseEnd(TTimedPause Pause) const
+{
+    const TDateTime now = Clock().Now();
+    switch (Pause) {
+    case tp30Minutes:
+        return now + 30 * DT::OneMinute;
+    case tp1Hour:
+        return now + DT::OneHour;
+    case tp2Hours:
+        return now + 2 * DT::OneHour;
+    case tpTomorrow:
+        break;
+    }
+    const TDateTime tomorrow = DT::DatePart(now) + 1;
+    return FSettings.UseExercisesPossibleFromTo() ? tomorrow + DT::TimePart(FSettings.ExercisesPossibleFrom())
+                                                  : tomorrow;
+}
+
+void TScheduler::PauseTimed(TTimedPause Pause) { PauseUntil(TimedPauseEnd(Pause)); }
+
+void TScheduler::PauseUntil(TDateTime Until)
+{
+    if (FHost.StartType() != stTimer)
+        return;
+    if (!HasExercises()) {
+        MsgBoxes().MessageDlg(NoTimedExercisesText(), TMsgDlgType::mtError, mbOK);
+        return;
+    }
+    // A countdown offer that waits for the user is not wanted now; the
+    // countdown stays at zero and offers when the pause ends.
+    if (FOfferWaiting && FHost.StartType() == stTimer) {
+        FOfferWaiting = false;
+        FFreeSinceMs = -1;
+        FTimerBusy->stop();
+        SetWaitReason(wrNone);
+    }
+    FPausedUntil = Until;
+    if (IsRunning)
+        StartTimer(false);
+    else
+        ShowStoppedState();
+    ArmPausedUntil();
+}
+
+void TScheduler::ArmPausedUntil()
+{
+    if (FPausedUntil <= 0)
+        return;
+    // The timer's clock stands still while the computer sleeps and does not
+    // follow a changed time of day: it wakes at least every five minutes to
+    // look at the time of day, and the wake-up from a sleep looks at once.
+    const qint64 ms = qint64(std::ceil((FPausedUntil - Clock().Now()) / DT::OneMillisecond));
+    FTimerPausedUntil->start(int(std::clamp<qint64>(ms, 0, FiveMinutesMs)));
+}
+
+void TScheduler::CancelTimedPause()
+{
+    const bool had = FPausedUntil > 0;
+    FPausedUntil = 0;
+    FTimerPausedUntil->stop();
+    if (had)
+        FHost.ShowHint(OwnHint());
+}
+
+void TScheduler::TimerPausedUntilTimer() { CheckPausedUntil(); }
+
+void TScheduler::CheckPausedUntil()
+{
+    if (FPausedUntil <= 0)
+        return;
+    if (Clock().Now() < FPausedUntil) {
+        ArmPausedUntil();
+        return;
+    }
+    // A window of the program holds the timers: the countdown goes on when
+    // it closes.
+    if (FHoldCount > 0) {
+        FTimerPausedUntil->start(OneSecondMs);
+        return;
+    }
+    CancelTimedPause();
+    StartTimerIfPossible();
+}
+
+QString TScheduler::OwnHint() const
+{
+    if (WaitReason() == wrCall)
+        return HintWaitingForCall;
+    if (FPausedUntil > 0 && !IsRunning)
+        return PausedUntilText(FPausedUntil, Clock().Now());
+    return QString();
+}
+
+QString TScheduler::HintText() const
+{
+    const QString own = OwnHint();
+    return own.isEmpty() ? TimeToGoStr : own;
 }
 
 // ---------------------------------------------------------------------------

@@ -48,6 +48,16 @@ inline const QString CountdownOff = QStringLiteral("Timer ist aus!");
 // Seconds as "HH:NN:SS" (a time of day: whole days drop out).
 QString FormatCountdown(int Seconds);
 
+// Why a due offer waits.
+enum TWaitReason { wrNone, wrBusy, wrCall };
+// The notification icon's hint while an offer waits for the end of a call.
+inline const QString HintWaitingForCall = QStringLiteral("Übung wartet: Anruf");
+// The timed pauses of the notification icon's menu.
+enum TTimedPause { tp30Minutes, tp1Hour, tp2Hours, tpTomorrow };
+// "Timer pausiert bis 14:30 Uhr", "Timer pausiert bis morgen, 08:00 Uhr"
+// (Until seen from Now; a later day than tomorrow gets its date).
+QString PausedUntilText(TDateTime Until, TDateTime Now);
+
 // What the scheduler needs from the main window.
 class ISchedulerHost {
 public:
@@ -88,6 +98,13 @@ public:
     // A due offer waits while another program fills the screen or the
     // desktop's do-not-disturb is on (the preference "HoldWhileBusy").
     virtual bool HoldWhileBusy() const { return true; }
+    // A due offer waits while another program records from a microphone or
+    // keeps the session from going idle (a call or a presentation; the
+    // preference "HoldDuringCalls").
+    virtual bool HoldDuringCalls() const { return true; }
+    // The notification icon's hint says why nothing comes or until when the
+    // timer rests; empty: the hint of the countdown's state.
+    virtual void ShowHint(const QString& Text) { }
     // A locked screen or a sleep at least this long counts as the break:
     // the countdown starts again from the full interval (0: never).
     virtual int NaturalBreakMinutes() const { return 5; }
@@ -129,6 +146,16 @@ public:
     QTimer* TimerBusy() const { return FTimerBusy; }
     // A due offer waits until the user is no longer busy.
     bool OfferWaiting() const { return FOfferWaiting; }
+    // Why it waits (wrNone while nothing waits).
+    TWaitReason WaitReason() const { return FOfferWaiting ? FWaitReason : wrNone; }
+    // The end of a timed pause (0: none); of the time of day, so a sleep
+    // or a changed clock does not move it.
+    TDateTime PausedUntil() const { return FPausedUntil; }
+    // Wakes the countdown at the end of a timed pause.
+    QTimer* TimerPausedUntil() const { return FTimerPausedUntil; }
+    // The text of the notification icon's hint for the current state (the
+    // caption comes before it).
+    QString HintText() const;
     // The screen is locked or the computer sleeps.
     bool Away() const { return FLocked || FSleeping; }
     TCountdownState CountdownState() const { return FState; }
@@ -153,6 +180,7 @@ public:
     void TimerFixedAndPossibleTimer();
     void TimerPostponedTimer();
     void TimerBusyTimer();
+    void TimerPausedUntilTimer();
 
     // The session's events (connected to the session source at creation).
     void SessionLockChanged(bool Locked);
@@ -197,6 +225,13 @@ public:
 
     // The pause action.
     void acTogglePauseExecute();
+    // The timed pauses of the notification icon's menu: the countdown stops
+    // and starts again by itself at that time; "Weiter" ends it earlier.
+    void PauseTimed(TTimedPause Pause);
+    void PauseUntil(TDateTime Until);
+    // When a timed pause of that kind begun now would end: "bis morgen" is
+    // the start of tomorrow's allowed window, or tomorrow 00:00 without one.
+    TDateTime TimedPauseEnd(TTimedPause Pause) const;
 
     // The error texts.
     static QString NoTimedExercisesText();
@@ -209,7 +244,14 @@ private:
     // yields nothing.
     void OfferDue();
     // The user must not be interrupted now (full screen, do-not-disturb).
-    bool UserBusy() const;
+    TWaitReason UserBusy() const;
+    void SetWaitReason(TWaitReason Reason);
+    // The hint's text when the state's own does not say it (empty: it does).
+    QString OwnHint() const;
+    void ArmPausedUntil();
+    void CancelTimedPause();
+    // The timed pause has ended: the countdown goes on when it may.
+    void CheckPausedUntil();
     void WaitWhileBusy();
     // The user is free again: the waiting offer comes.
     void ReleaseWaitingOffer();
@@ -235,6 +277,9 @@ private:
     QTimer* FTimerFixedAndPossible;
     QTimer* FTimerPostponed;
     QTimer* FTimerBusy;
+    QTimer* FTimerPausedUntil;
+    TWaitReason FWaitReason = wrNone;
+    TDateTime FPausedUntil = 0;
     TCountdownState FState = csInitial;
     int FHoldCount = 0;
     bool FPostponedWasRunning = false;

@@ -46,3 +46,16 @@ std::unique_ptr<IBusyState> CreateBusyState();
 // fake.
 IBusyState& BusyState();
 void SetBusyState(IBusyState* source); // nullptr: the null back end
+
+// A call or a presentation, asked apart from the above so the user can
+// switch it off alone and the icon can say why an offer waits.
+// Another program records from a microphone (PulseAudio or PipeWire);
+// nullptr where no sound server can be seen or its library is missing.
+std::unique_ptr<IBusyState> CreatePulseMicrophone();
+// Another program keeps the session from going idle (GNOME's session
+// manager, the freedesktop power manager); nullptr when neither runs.
+std::unique_ptr<IBusyState> CreateSessionInhibitors();
+std::vector<TBusyProbe> CallProbes();
+std::unique_ptr<IBusyState> CreateCallState();
+IBusyState& CallState();
+void SetCallState(IBusyState* source); // nullptr: the null back end

@@ -26,6 +26,7 @@ private:
 
 std::unique_ptr<IBusyState> gNullSource = CreateNullBusyState();
 IBusyState* gSource = nullptr;
+IBusyState* gCallSource = nullptr;
 
 } // namespace
 
@@ -52,6 +53,18 @@ std::unique_ptr<IBusyState> CreateBusyState() { return CreateBusyState(BusyProbe
 IBusyState& BusyState() { return gSource ? *gSource : *gNullSource; }
 
 void SetBusyState(IBusyState* source) { gSource = source; }
+
+std::vector<TBusyProbe> CallProbes() { return { &CreatePulseMicrophone, &CreateSessionInhibitors }; }
+
+std::unique_ptr<IBusyState> CreateCallState() { return CreateBusyState(CallProbes()); }
+
+IBusyState& CallState() { return gCallSource ? *gCallSource : *gNullSource; }
+
+void SetCallState(IBusyState* source) { gCallSource = source; }
+
+#ifndef MOVENDO_HAVE_PULSE
+std::unique_ptr<IBusyState> CreatePulseMicrophone() { return nullptr; }
+#endif
 
 #ifndef MOVENDO_HAVE_X11_IDLE
 std::unique_ptr<IBusyState> CreateX11FullScreen() { return nullptr; }
