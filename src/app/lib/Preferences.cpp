@@ -19,6 +19,7 @@ const QString KeyShowHealthDisclaimer = QStringLiteral("ShowHealthDisclaimer");
 const QString KeyShowBaloonCount = QStringLiteral("ShowBaloonCount");
 const QString KeyHoldWhileBusy = QStringLiteral("HoldWhileBusy");
 const QString KeyNaturalBreakMinutes = QStringLiteral("NaturalBreakMinutes");
+const QString KeyBenchIntervalSeconds = QStringLiteral("BenchIntervalSeconds");
 } // namespace
 
 QString StartTypeName(TStartType Value)
@@ -107,6 +108,10 @@ void TMainPreferences::ReadFromIni(TCustomIniFile& Ini, const TSettings& Setting
     HoldWhileBusy = Ini.ReadBool(SettingsSection, KeyHoldWhileBusy, true);
     NaturalBreakMinutes
         = std::clamp(Ini.ReadInteger(SettingsSection, KeyNaturalBreakMinutes, 5), 0, MaxNaturalBreakMinutes);
+    // An administrator's longer least interval binds the short one too.
+    const int bench = Ini.ReadInteger(SettingsSection, KeyBenchIntervalSeconds, 0);
+    BenchIntervalSeconds
+        = bench > 0 && IntervalMinimum(Settings) <= MinExerciseIntervall ? std::clamp(bench, 5, 3600) : 0;
 }
 
 void TMainPreferences::WriteToIni(TCustomIniFile& Ini) const

@@ -42,6 +42,10 @@ struct TMainPreferences {
     // A locked screen or a sleep at least this many minutes long counts as
     // the break (0: never).
     int NaturalBreakMinutes = 5;
+    // "BenchIntervalSeconds": a countdown of that many seconds (5 to 3600)
+    // in place of the interval, for benches and end-to-end tests that drive
+    // many exercises through the real program; 0: off. Read, never written.
+    int BenchIntervalSeconds = 0;
 
     // Reads the preferences after the settings object and the catalogue have
     // read theirs from the same open file. Writes the one-time changes into
