@@ -83,8 +83,7 @@ for ((round = 1; round <= total; round++)); do
     per_phase[$phase]=$(( ${per_phase[$phase]:-0} + 1 ))
     # The message (if the exercise was on screen) or the next offer.
     limit=$([[ $phase == stopped ]] && echo 120 || echo 60)
-    if rx_wait "the message or the next offer" "$limit" bash -c \
-      "xdotool search --onlyvisible --pid $RX_PID --name '^(Fehler|Aktivpause)' >/dev/null 2>&1"; then
+    if rx_wait "the message or the next offer" "$limit" rx_has_window '(Fehler|Aktivpause)'; then
       recovered=$((recovered + 1))
     else
       rx_fail "round $round ($phase): the program did not recover"
@@ -93,8 +92,7 @@ for ((round = 1; round <= total; round++)); do
       messages=$((messages + 1))
       sleep 0.3
       rx_keys Fehler Return || true
-      rx_wait "the message closed" 30 bash -c "! xdotool search --onlyvisible --pid $RX_PID --name '^Fehler' >/dev/null 2>&1" \
-        || rx_fail "round $round: the message does not close"
+      rx_wait "the message closed" 30 rx_no_window Fehler || rx_fail "round $round: the message does not close"
       # Once: no second message for the same failure.
       sleep 1
       if rx_has_window Fehler; then rx_fail "round $round ($phase): a second message"; fi

@@ -13,7 +13,7 @@ rx_cleanup() {
 }
 trap rx_cleanup EXIT
 
-rx_fail() { echo "FAIL: $*"; [[ -f "$RX_WORK/log" ]] && tail -30 "$RX_WORK/log"; exit 1; }
+rx_fail() { echo "FAIL: $*"; [[ -n "${RX_SHOT:-}" ]] && import -window root "$RX_SHOT" 2>/dev/null; [[ -f "$RX_WORK/log" ]] && tail -30 "$RX_WORK/log"; exit 1; }
 
 # Waits until the command succeeds, polling; a loaded machine gets the whole limit.
 rx_wait() {
@@ -59,8 +59,21 @@ rx_start() {
 }
 
 # A visible window of the resident program whose title starts with the text.
-rx_window_of() { xdotool search --onlyvisible --pid "$RX_PID" --name "^$1" 2>/dev/null | head -1; }
+# (Qt may keep a small helper window of the same name: the largest counts.)
+rx_window_of() {
+  local w best='' area=0 WIDTH HEIGHT X Y SCREEN WINDOW
+  for w in $(xdotool search --onlyvisible --pid "$RX_PID" --name "^$1" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+    if ((WIDTH * HEIGHT > area)); then
+      area=$((WIDTH * HEIGHT))
+      best=$w
+    fi
+  done
+  ((area > 100 * 50)) && echo "$best"
+  return 0
+}
 rx_has_window() { [[ -n $(rx_window_of "$1") ]]; }
+rx_no_window() { [[ -z $(rx_window_of "$1") ]]; }
 rx_player_pid() { pgrep -x movendo-player -P "$RX_PID" 2>/dev/null | head -1; }
 # The player's exercise window is on screen.
 rx_player_window() {
@@ -89,16 +102,32 @@ rx_fds() { ls "/proc/$RX_PID/fd" | wc -l; }
 rx_threads() { awk '/^Threads:/ {print $2}' "/proc/$RX_PID/status"; }
 
 # Clicks a point of a window (mouse events as a user makes them).
-rx_click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
-# The prompter's "Jetzt".
-rx_accept_prompter() { rx_click "$(rx_window_of Aktivpause)" 150 168; }
-# Presses keys in a window of the resident program after activating it.
+rx_click() {
+  local WIDTH HEIGHT X Y SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)" || return 1
+  xdotool mousemove --sync $((X + $2)) $((Y + $3)) click 1
+}
+# The prompter's "Jetzt" (clicked again while the prompter stays).
+rx_accept_prompter() {
+  local w n
+  for n in 1 2 3 4 5; do
+    w=$(rx_window_of Aktivpause)
+    [[ -n "$w" ]] || return 0
+    sleep 0.5
+    rx_click "$w" 150 168 || true
+    rx_wait "the prompter's answer" 10 rx_no_window Aktivpause && return 0
+  done
+  return 1
+}
+# Presses keys in a window of the resident program: activated through the
+# window manager, else given the focus directly.
 rx_keys() {
   local w
   w=$(rx_window_of "$1")
   [[ -n "$w" ]] || return 1
   shift
-  xdotool windowactivate --sync "$w" key --clearmodifiers "$@" 2>/dev/null
+  xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w" 2>/dev/null || true
+  xdotool key --clearmodifiers "$@" 2>/dev/null
 }
 # Presses keys in the player's window.
 rx_player_keys() {

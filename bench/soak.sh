@@ -77,8 +77,7 @@ drive_dialogs() {
   if rx_wait "the fixed-times dialog" 20 rx_has_window 'Zeiten festlegen'; then
     rx_keys 'Zeiten festlegen' End Return 1 2 colon 3 4 || true
     rx_keys 'Zeiten festlegen' Escape || true
-    rx_wait "the dialog closed" 20 bash -c "[[ -z \$(xdotool search --onlyvisible --pid $RX_PID --name '^Zeiten festlegen' 2>/dev/null) ]]" \
-      || rx_fail "the fixed-times dialog does not close"
+    rx_wait "the dialog closed" 20 rx_no_window 'Zeiten festlegen' || rx_fail "the fixed-times dialog does not close"
   fi
   close_main
 }

@@ -169,7 +169,8 @@ TEST_P(SchedulerTimeTest, FixedTimesFollowTheWallClockOnceAndTheCountdownTheMono
     }
 
     if (c.Type == stFixedTimes) {
-        EXPECT_EQ(QStringList(WallAtOffer.begin(), WallAtOffer.end()), c.Offers);
+        EXPECT_EQ(QStringList(WallAtOffer.begin(), WallAtOffer.end()).join(QStringLiteral(", ")).toStdString(),
+            c.Offers.join(QStringLiteral(", ")).toStdString());
         return;
     }
     // The countdown: one offer every 15 minutes of work (less the second
@@ -183,6 +184,32 @@ TEST_P(SchedulerTimeTest, FixedTimesFollowTheWallClockOnceAndTheCountdownTheMono
                                    << " s";
     }
     EXPECT_EQ(qint64(MonoAtOffer.size()), c.RunMs / (15 * Minute) - (restarted ? 1 : 0));
+}
+
+// A postponed offer of the fixed times is a waiting time: the wall clock
+// set forward or back (or summer time) neither brings it early nor late.
+TEST(SchedulerTimeTestPostponed, ComesBackAfterItsWaitingTimeWhateverTheWallClockDoes)
+{
+    for (const qint64 by : { -Day, -Hour, Hour, Day }) {
+        SCOPED_TRACE(by / Minute);
+        TSchedulerFixture f;
+        TZoneClock clock("Europe/Berlin", QDateTime(QDate(2026, 10, 25), QTime(1, 58)));
+        f.Host.Type = stFixedTimes;
+        f.Settings.StartFixedTimes().Add(DT::EncodeTime(2, 0));
+        f.Scheduler->StartTimerFixedAndPossible();
+        f.Host.Answers = { { false, 10 } };
+        clock.Run(2 * Minute);
+        f.Scheduler->TimerFixedAndPossibleTimer();
+        ASSERT_EQ(f.Host.Offers.size(), 1u);
+        clock.SetWallBy(by);
+        // The timer wakes after its ten minutes (and, set back, not before).
+        clock.Run(10 * Minute - Second);
+        f.Scheduler->TimerPostponedTimer();
+        EXPECT_EQ(f.Host.Offers.size(), 1u) << "early";
+        clock.Run(Second);
+        f.Scheduler->TimerPostponedTimer();
+        EXPECT_EQ(f.Host.Offers.size(), 2u) << "not after its ten minutes";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Berlin, SchedulerTimeTest, ::testing::ValuesIn(TimeCases),

@@ -48,7 +48,16 @@ wait_for() {
   done
 }
 # A visible window of the program whose title starts with the text.
-window_of() { xdotool search --onlyvisible --pid "$PID" --name "^$1" 2>/dev/null | head -1; }
+window_of() { xdotool search --onlyvisible --pid "$PID" --name "^$1" 2>/dev/null | tail -1; }
+biggest_window_of() {
+  local w best='' area=0 WIDTH HEIGHT X Y SCREEN WINDOW
+  for w in $(xdotool search --onlyvisible --pid "$PID" --name "^$1" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+    ((WIDTH * HEIGHT > area)) && { area=$((WIDTH * HEIGHT)); best=$w; }
+  done
+  ((area > 5000)) && echo "$best"
+  return 0
+}
 has_window() { [[ -n $(window_of "$1") ]]; }
 player_pids() { pgrep -x movendo-player -P "$PID" 2>/dev/null || true; }
 player_window() {
@@ -138,8 +147,14 @@ for ((i = 0; i < ROUNDS; i++)); do
   new_home $'ShowWindowAtStart=0\nShowHealthDisclaimer=0\nStartType=stTimer\nBenchIntervalSeconds=5\nPrompterSound=3'
   start
   wait_for "the prompter" 90 has_window Aktivpause || fail "no prompter"
-  sleep 0.5
-  xdotool mousemove --window "$(window_of Aktivpause)" 150 168 click 1
+  # "Jetzt", clicked again while the prompter stays (it may still be placing itself).
+  for ((n = 0; n < 10; n++)); do
+    w=$(biggest_window_of Aktivpause)
+    [[ -z "$w" ]] && break
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    xdotool mousemove --sync $((X + 150)) $((Y + 168)) click 1
+    sleep 2
+  done
   wait_for "the exercise on screen" 120 player_window || fail "no exercise on screen"
   end_and_check 4000 queue
 
