@@ -40,6 +40,9 @@ rx_new_home() {
   rx_ini_utf16 "$(printf '[Settings]\n%s\n' "$1")" "$XDG_CONFIG_HOME/Arkwell/Movendo/Settings.ini"
 }
 
+# The administrator's rights file; "$1": the lines of section [Rights].
+rx_rights() { rx_ini_utf16 "$(printf '[Rights]\n%s\n' "$1")" "$XDG_CONFIG_HOME/Arkwell/Movendo/SettingsA.ini"; }
+
 # Window manager and notification area on the virtual display.
 rx_desktop() {
   unset DBUS_SESSION_BUS_ADDRESS
@@ -74,6 +77,8 @@ rx_window_of() {
 }
 rx_has_window() { [[ -n $(rx_window_of "$1") ]]; }
 rx_no_window() { [[ -z $(rx_window_of "$1") ]]; }
+# Gone, and still gone a moment later (a single look can miss a window).
+rx_no_window_a_while() { rx_no_window "$1" && sleep 0.7 && rx_no_window "$1" && sleep 0.7 && rx_no_window "$1"; }
 rx_player_pid() { pgrep -x movendo-player -P "$RX_PID" 2>/dev/null | head -1; }
 # The player's exercise window is on screen.
 rx_player_window() {
@@ -107,15 +112,15 @@ rx_click() {
   eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)" || return 1
   xdotool mousemove --sync $((X + $2)) $((Y + $3)) click 1
 }
-# The prompter's "Jetzt" (clicked again while the prompter stays).
+# The prompter's (active pause or eye relaxing) "Jetzt" (clicked again while the prompter stays).
 rx_accept_prompter() {
   local w n
   for n in 1 2 3 4 5; do
-    w=$(rx_window_of Aktivpause)
+    w=$(rx_window_of '(Aktivpause|Augenrelaxing)')
     [[ -n "$w" ]] || return 0
     sleep 0.5
     rx_click "$w" 150 168 || true
-    rx_wait "the prompter's answer" 10 rx_no_window Aktivpause && return 0
+    rx_wait "the prompter's answer" 10 rx_no_window_a_while '(Aktivpause|Augenrelaxing)' && return 0
   done
   return 1
 }

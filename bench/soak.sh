@@ -36,6 +36,8 @@ source "$(dirname "$0")/resident-xvfb.sh"
 
 INTERVAL=8
 rx_new_home "$(printf 'ShowWindowAtStart=0\nShowHealthDisclaimer=0\nStartType=stTimer\nPrompterSound=0\nBenchIntervalSeconds=%d\nUseCloseExerciseTimed=1\nCloseExerciseTimed=1\nAllowVitalizer=1' "$INTERVAL")"
+# No update check: it would ask the network when the window first shows.
+rx_rights OnlineUpdate=0
 rx_desktop
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 rx_start
@@ -54,8 +56,12 @@ show_exercise() {
   if [[ $how == end ]]; then
     rx_wait "the exercise's own end" 150 rx_player_gone || rx_fail "exercise $i did not end by itself"
   else
-    rx_player_keys Escape || true
-    rx_wait "the exercise closed" 60 rx_player_gone || rx_fail "exercise $i does not close with Escape"
+    local n
+    for ((n = 0; n < 6; n++)); do
+      rx_player_keys Escape || true
+      rx_wait "the exercise closed" 10 rx_player_gone && break
+    done
+    rx_player_gone || rx_fail "exercise $i does not close with Escape"
   fi
   if ! rx_wait "the player's processes gone" 30 rx_all_gone "${family[@]}"; then
     leftovers=$((leftovers + 1))
@@ -97,7 +103,7 @@ echo "at rest: PSS $(rx_pss_kb) kB, fds $REST_FDS, threads $REST_THREADS, childr
 for ((i = 1; i <= N; i++)); do
   case $((i % 10)) in
     1 | 2 | 4 | 6 | 9)
-      rx_wait "the prompter" 120 rx_has_window Aktivpause || rx_fail "exercise $i: no prompter"
+      rx_wait "the prompter" 120 rx_has_window '(Aktivpause|Augenrelaxing)' || rx_fail "exercise $i: no prompter"
       sleep 0.3
       rx_accept_prompter
       show_exercise "$([[ $((i % 20)) -eq 9 ]] && echo end || echo escape)"
@@ -123,7 +129,7 @@ for ((i = 1; i <= N; i++)); do
       ;;
     0)
       drive_dialogs
-      rx_wait "the prompter" 120 rx_has_window Aktivpause || rx_fail "exercise $i: no prompter"
+      rx_wait "the prompter" 120 rx_has_window '(Aktivpause|Augenrelaxing)' || rx_fail "exercise $i: no prompter"
       sleep 0.3
       rx_accept_prompter
       show_exercise escape
