@@ -44,7 +44,7 @@ for ((round = 1; round <= total; round++)); do
   rx_wait "the prompter (round $round)" 120 rx_has_window '(Aktivpause|Augenrelaxing)' || rx_fail "round $round: no prompter"
   # The countdown: the offer comes after the interval, not at once and not late.
   sleep 0.3
-  rx_accept_prompter
+  rx_accept_prompter || rx_fail "round $round: the prompter takes no answer"
   if ((round <= KILLS)); then
     phase=${PHASES[$((round % 4))]}
     case $phase in

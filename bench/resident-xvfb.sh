@@ -78,7 +78,7 @@ rx_window_of() {
 rx_has_window() { [[ -n $(rx_window_of "$1") ]]; }
 rx_no_window() { [[ -z $(rx_window_of "$1") ]]; }
 # Gone, and still gone a moment later (a single look can miss a window).
-rx_no_window_a_while() { rx_no_window "$1" && sleep 0.7 && rx_no_window "$1" && sleep 0.7 && rx_no_window "$1"; }
+rx_no_window_a_while() { rx_no_window "$1" && sleep 1 && rx_no_window "$1" && sleep 1 && rx_no_window "$1"; }
 rx_player_pid() { pgrep -x movendo-player -P "$RX_PID" 2>/dev/null | head -1; }
 # The player's exercise window is on screen.
 rx_player_window() {
@@ -115,9 +115,12 @@ rx_click() {
 # The prompter's (active pause or eye relaxing) "Jetzt" (clicked again while the prompter stays).
 rx_accept_prompter() {
   local w n
-  for n in 1 2 3 4 5; do
+  for n in 1 2 3 4 5 6; do
     w=$(rx_window_of '(Aktivpause|Augenrelaxing)')
-    [[ -n "$w" ]] || return 0
+    if [[ -z "$w" ]]; then
+      rx_no_window_a_while '(Aktivpause|Augenrelaxing)' && return 0
+      continue
+    fi
     sleep 0.5
     rx_click "$w" 150 168 || true
     rx_wait "the prompter's answer" 10 rx_no_window_a_while '(Aktivpause|Augenrelaxing)' && return 0

@@ -112,7 +112,7 @@ for ((i = 1; i <= N; i++)); do
     1 | 2 | 4 | 6 | 9)
       rx_wait "the prompter" 120 rx_has_window '(Aktivpause|Augenrelaxing)' || rx_fail "exercise $i: no prompter"
       sleep 0.3
-      rx_accept_prompter
+      rx_accept_prompter || rx_fail "exercise $i: the prompter takes no answer"
       show_exercise "$([[ $((i % 20)) -eq 9 ]] && echo end || echo escape)"
       ;;
     3 | 7)
@@ -138,7 +138,7 @@ for ((i = 1; i <= N; i++)); do
       drive_dialogs
       rx_wait "the prompter" 120 rx_has_window '(Aktivpause|Augenrelaxing)' || rx_fail "exercise $i: no prompter"
       sleep 0.3
-      rx_accept_prompter
+      rx_accept_prompter || rx_fail "exercise $i: the prompter takes no answer"
       show_exercise escape
       ;;
   esac
