@@ -20,12 +20,29 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <QDialog>
+
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
 
+namespace {
+// Open dialogs (a message at start-up, a question) end as if cancelled.
+void RejectOpenDialogs()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+            d->reject();
+    }
+}
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    // The end of the session may come at any moment, also before anything
+    // else is set up and while a message at start-up waits for the user.
+    TSessionEndWatcher::InstallForProcess();
     MadExceptInit2(MvdAppAndVer, MvdVendorID, true);
     // The sound library must leave SIGTERM to us (the end of the session).
     qputenv("SDL_NO_SIGNAL_HANDLERS", "1");
@@ -41,6 +58,19 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("de.arkwell.Movendo"));
     QApplication::setQuitOnLastWindowClosed(false);
     TMvdApplication::InstallGermanQtTranslation();
+    // From here on a SIGTERM or SIGHUP is read in every event loop, the
+    // nested ones of start-up messages included.
+    TSessionEndWatcher sessionEnd;
+    TMainDlg* endTarget = nullptr;
+    bool endBeforeWindow = false;
+    QObject::connect(&sessionEnd, &TSessionEndWatcher::SessionEnding, &app, [&](int Signal) {
+        if (endTarget) {
+            endTarget->SessionEndSignal(Signal);
+            return;
+        }
+        endBeforeWindow = true;
+        RejectOpenDialogs();
+    });
     TQtMessageBoxes boxes;
     SetMsgBoxes(&boxes);
     // Documents and addresses (the help, links) open with the desktop's programs.
@@ -58,19 +88,27 @@ int main(int argc, char* argv[])
         std::unique_ptr<TMainDlg> mainDlg;
         try {
             mainDlg = std::make_unique<TMainDlg>();
+            endTarget = mainDlg.get();
+            if (endBeforeWindow || TSessionEndWatcher::SignalReceived())
+                mainDlg->SessionEndSignal(SIGTERM);
             boxes.SetOwner(mainDlg.get());
             mainDlg->SetTitle();
-            mainDlg->ShowTaskIcon();
-            mainDlg->StartTimerIfPossible();
-            mainDlg->StartTimerFixedAndPossible();
-            {
+            if (!mainDlg->Terminating())
+                mainDlg->ShowTaskIcon();
+            if (!mainDlg->Terminating())
+                mainDlg->StartTimerIfPossible();
+            if (!mainDlg->Terminating())
+                mainDlg->StartTimerFixedAndPossible();
+            if (!mainDlg->Terminating()) {
                 // "Autostart" in Settings.ini switches the start with the session.
                 TLxIni ini(GetIniName());
                 TAutostart autostart;
                 if (!autostart.ApplyFromIni(ini))
                     qWarning("%s", qPrintable(autostart.ErrorText()));
             }
-            if (mainDlg->ShowWindowAtStart()) {
+            if (mainDlg->Terminating()) {
+                // Ended during start-up: no event loop, straight to the end.
+            } else if (mainDlg->ShowWindowAtStart()) {
                 mainDlg->show();
             } else {
                 // Without a notification area the icon cannot be reached;
@@ -82,14 +120,13 @@ int main(int argc, char* argv[])
                 });
             }
 
-            TSessionEndWatcher sessionEnd;
-            QObject::connect(&sessionEnd, &TSessionEndWatcher::SessionEnding, mainDlg.get(),
-                [&](int Signal) { mainDlg->SessionEndSignal(Signal); });
             QObject::connect(
                 &app, &QGuiApplication::commitDataRequest, mainDlg.get(),
                 [&](QSessionManager& Manager) { mainDlg->CommitDataRequest(Manager); }, Qt::DirectConnection);
 
-            QApplication::exec();
+            if (!mainDlg->Terminating())
+                QApplication::exec();
+            endTarget = nullptr;
             mainDlg.reset();
         } catch (...) {
             // Start-up or shutdown failed outside the event loop: report it,

@@ -82,6 +82,7 @@ void TMvdTime::Assign(const TPersistent* Source)
         AssignError(Source);
     FTime = other->FTime;
     FExecuted = other->FExecuted;
+    FLastOffered = other->FLastOffered;
 }
 
 // --- TMvdTimeList ---------------------------------------------------------
@@ -177,14 +178,27 @@ bool TimeOfDayInWindow(TDateTime Now, TDateTime From, TDateTime To)
 
 bool TMvdTimeList::MustPlayExerciseNow(TDateTime TimerIntervall)
 {
-    const TDateTime now = Clock().Time();
+    const TDateTime nowFull = Clock().Now();
+    const TDateTime now = DT::TimePart(nowFull);
     bool result = false;
     for (auto& item : FItems) {
         const bool due = TimeOfDayInWindow(now, item->Time(), item->Time() + TimerIntervall + FDelta);
         if (due) {
             if (!item->Executed()) {
                 item->SetExecuted(true);
-                result = true;
+                // This window's time with its date: a window that began
+                // before midnight belongs to the day before.
+                TDateTime occurrence = DT::DatePart(nowFull) + item->Time();
+                if (occurrence > nowFull + DT::OneSecond)
+                    occurrence -= 1.0;
+                const TDateTime last = item->LastOffered();
+                // The same time again, or up to a day back: already offered.
+                const bool offered = last > 0 && occurrence <= last + DT::OneSecond
+                    && occurrence > last - 1.0 - DT::OneMinute;
+                if (!offered) {
+                    item->SetLastOffered(occurrence);
+                    result = true;
+                }
             }
         } else if (item->Executed()) {
             item->SetExecuted(false);

@@ -48,10 +48,15 @@ public:
     // This time has fired and its window has not passed yet (memory only).
     bool Executed() const { return FExecuted; }
     void SetExecuted(bool Value) { FExecuted = Value; }
+    // The date and time (local wall clock) of the last offer (0: none yet;
+    // memory only).
+    TDateTime LastOffered() const { return FLastOffered; }
+    void SetLastOffered(TDateTime Value) { FLastOffered = Value; }
 
 private:
     TDateTime FTime = 0;
     bool FExecuted = false;
+    TDateTime FLastOffered = 0;
 };
 
 // An ordered list of times of day; it owns its items.
@@ -92,6 +97,13 @@ public:
     // True when at least one time fires now: a time is due from itself up to
     // itself + TimerIntervall + Delta (both ends included) and fires once per
     // window; a passed window lets it fire again on a later day.
+    //
+    // The times follow the wall clock, and each day's time is offered at most
+    // once: when the same wall-clock time comes round again (the clocks go
+    // back an hour in autumn, or the clock is set back by up to a day) it
+    // does not fire a second time. A time the clock jumps over (the hour
+    // that does not exist in spring, a clock set forward) is skipped, as one
+    // slept through is.
     bool MustPlayExerciseNow(TDateTime TimerIntervall);
 
     auto begin() { return FItems.begin(); }

@@ -973,6 +973,7 @@ void TMainDlg::CreateScheduler()
     callbacks.HoldWhileBusy = [this] { return FPrefs.HoldWhileBusy; };
     callbacks.NaturalBreakMinutes = [this] { return FPrefs.NaturalBreakMinutes; };
     callbacks.HoldDuringCalls = [this] { return FPrefs.HoldDuringCalls; };
+    callbacks.ShortIntervalSeconds = [this] { return FPrefs.BenchIntervalSeconds; };
     // The player starts while the prompter asks, so "Jetzt" shows the
     // exercise at once; a postponed offer ends it unused.
     FPlayer = std::make_unique<TPlayerProcess>();
@@ -1608,6 +1609,8 @@ void TMainDlg::FormShow()
         return;
     if (ShowHealthDisclaimer)
         MsgBoxes().MessageDlg(HealthNote.arg(MvdProductName), TMsgDlgType::mtInformation, mbOK);
+    if (FTerminating || FSessionEnding)
+        return; // the session ended while the note was open
     OnlineUpdateAtFirstShow(this, *FSettings);
 }
 

@@ -216,6 +216,9 @@ public:
     // ends (both of the above, no question); also closes open dialogs and
     // ends the event loop.
     void SessionEndSignal(int Signal);
+    // The program's end is decided (the exit, the end of the session): the
+    // event loop is not to be entered any more.
+    bool Terminating() const { return FTerminating; }
 
     // The window from and to the notification area.
     void WndToTaskIco();

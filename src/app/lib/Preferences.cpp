@@ -20,6 +20,7 @@ const QString KeyShowBaloonCount = QStringLiteral("ShowBaloonCount");
 const QString KeyHoldWhileBusy = QStringLiteral("HoldWhileBusy");
 const QString KeyNaturalBreakMinutes = QStringLiteral("NaturalBreakMinutes");
 const QString KeyHoldDuringCalls = QStringLiteral("HoldDuringCalls");
+const QString KeyBenchIntervalSeconds = QStringLiteral("BenchIntervalSeconds");
 } // namespace
 
 QString StartTypeName(TStartType Value)
@@ -111,6 +112,10 @@ void TMainPreferences::ReadFromIni(TCustomIniFile& Ini, const TSettings& Setting
     HoldDuringCallsLocked = Settings.HoldDuringCallsRight() >= 0;
     HoldDuringCalls = HoldDuringCallsLocked ? Settings.HoldDuringCallsRight() == 1
                                             : Ini.ReadBool(SettingsSection, KeyHoldDuringCalls, true);
+    // An administrator's longer least interval binds the short one too.
+    const int bench = Ini.ReadInteger(SettingsSection, KeyBenchIntervalSeconds, 0);
+    BenchIntervalSeconds
+        = bench > 0 && IntervalMinimum(Settings) <= MinExerciseIntervall ? std::clamp(bench, 5, 3600) : 0;
 }
 
 void TMainPreferences::WriteToIni(TCustomIniFile& Ini) const

@@ -48,6 +48,10 @@ struct TMainPreferences {
     // The administrator fixed it: the user's own choice is neither read
     // nor written.
     bool HoldDuringCallsLocked = false;
+    // "BenchIntervalSeconds": a countdown of that many seconds (5 to 3600)
+    // in place of the interval, for benches and end-to-end tests that drive
+    // many exercises through the real program; 0: off. Read, never written.
+    int BenchIntervalSeconds = 0;
 
     // Reads the preferences after the settings object and the catalogue have
     // read theirs from the same open file. Writes the one-time changes into

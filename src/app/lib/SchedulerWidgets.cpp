@@ -73,6 +73,12 @@ int TSchedulerWidgetHost::ExerciseIntervall() const
     return ValueOf(FControls.udExerciseIntervall, FCallbacks.ExerciseIntervall, 150);
 }
 
+int TSchedulerWidgetHost::ExerciseIntervallSeconds() const
+{
+    const int seconds = FCallbacks.ShortIntervalSeconds ? FCallbacks.ShortIntervalSeconds() : 0;
+    return seconds > 0 ? seconds : ExerciseIntervall() * 60;
+}
+
 int TSchedulerWidgetHost::IdleTimeLimit() const { return ValueOf(FControls.udIdleTime, FCallbacks.IdleTimeLimit, 20); }
 
 int TSchedulerWidgetHost::EyeRelaxingAfter() const

@@ -50,6 +50,9 @@ struct TSchedulerCallbacks {
     std::function<int()> ExerciseIntervall;
     std::function<int()> IdleTimeLimit;
     std::function<int()> EyeRelaxingAfter;
+    // A short countdown in seconds for benches and end-to-end tests (0 or
+    // not given: the interval).
+    std::function<int()> ShortIntervalSeconds;
     // Around the prompter (Accepted: "Jetzt"), so the player can start
     // while the user decides.
     std::function<void()> PrompterShowing;
@@ -73,6 +76,7 @@ public:
     bool StartUp() const override;
     TStartType StartType() const override;
     int ExerciseIntervall() const override;
+    int ExerciseIntervallSeconds() const override;
     int IdleTimeLimit() const override;
     int EyeRelaxingAfter() const override;
     int PrompterSoundIndex() const override;

@@ -17,17 +17,57 @@ namespace {
 int GPipe[2] = { -1, -1 };
 struct sigaction GOldTerm { };
 struct sigaction GOldHup { };
+bool GForProcess = false; // installed for the whole process
+bool GWatching = false; // a watcher reads the pipe
+volatile sig_atomic_t GSignalled = 0;
 
 extern "C" void SessionSignalHandler(int Sig)
 {
     const int savedErrno = errno;
+    GSignalled = Sig;
     const char c = char(Sig);
     if (GPipe[1] >= 0)
         (void)::write(GPipe[1], &c, 1);
     errno = savedErrno;
 }
+
+bool OpenPipeAndHandlers()
+{
+    if (GPipe[0] >= 0)
+        return true;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, GPipe) != 0) {
+        GPipe[0] = GPipe[1] = -1;
+        return false;
+    }
+    ::fcntl(GPipe[1], F_SETFL, ::fcntl(GPipe[1], F_GETFL) | O_NONBLOCK);
+    ::fcntl(GPipe[0], F_SETFL, ::fcntl(GPipe[0], F_GETFL) | O_NONBLOCK);
+    struct sigaction sa { };
+    sa.sa_handler = SessionSignalHandler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, &GOldTerm);
+    sigaction(SIGHUP, &sa, &GOldHup);
+    return true;
+}
 #endif
 } // namespace
+
+void TSessionEndWatcher::InstallForProcess()
+{
+#ifdef Q_OS_UNIX
+    if (OpenPipeAndHandlers())
+        GForProcess = true;
+#endif
+}
+
+bool TSessionEndWatcher::SignalReceived()
+{
+#ifdef Q_OS_UNIX
+    return GSignalled != 0;
+#else
+    return false;
+#endif
+}
 
 TSessionEndWatcher::TSessionEndWatcher(QObject* Parent)
     : QObject(Parent)
@@ -35,23 +75,15 @@ TSessionEndWatcher::TSessionEndWatcher(QObject* Parent)
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
 #ifdef Q_OS_UNIX
-    if (GPipe[0] >= 0)
+    if (GWatching)
         return; // another watcher is active
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, GPipe) != 0) {
-        GPipe[0] = GPipe[1] = -1;
+    if (!OpenPipeAndHandlers())
         return;
-    }
-    ::fcntl(GPipe[1], F_SETFL, ::fcntl(GPipe[1], F_GETFL) | O_NONBLOCK);
-    ::fcntl(GPipe[0], F_SETFL, ::fcntl(GPipe[0], F_GETFL) | O_NONBLOCK);
+    GWatching = true;
     FNotifier = new QSocketNotifier(GPipe[0], QSocketNotifier::Read, this);
     connect(FNotifier, &QSocketNotifier::activated, this, &TSessionEndWatcher::ReadPipe);
-
-    struct sigaction sa { };
-    sa.sa_handler = SessionSignalHandler;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, &GOldTerm);
-    sigaction(SIGHUP, &sa, &GOldHup);
+    // A signal that came before the watcher is read at the next turn of the
+    // event loop (the notifier reports data already waiting).
 #endif
 }
 
@@ -60,10 +92,13 @@ TSessionEndWatcher::~TSessionEndWatcher()
 #ifdef Q_OS_UNIX
     if (!FNotifier)
         return;
-    sigaction(SIGTERM, &GOldTerm, nullptr);
-    sigaction(SIGHUP, &GOldHup, nullptr);
     delete FNotifier;
     FNotifier = nullptr;
+    GWatching = false;
+    if (GForProcess)
+        return; // the handlers stay: a late signal waits in the pipe unread
+    sigaction(SIGTERM, &GOldTerm, nullptr);
+    sigaction(SIGHUP, &GOldHup, nullptr);
     ::close(GPipe[0]);
     ::close(GPipe[1]);
     GPipe[0] = GPipe[1] = -1;

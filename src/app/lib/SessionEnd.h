@@ -17,9 +17,19 @@ class QSocketNotifier;
 class TSessionEndWatcher : public QObject {
     Q_OBJECT
 public:
-    // Installs the handlers for SIGTERM and SIGHUP; one watcher at a time.
+    // Takes SIGTERM and SIGHUP from this moment to the end of the process,
+    // before the application object exists: a signal that comes meanwhile
+    // waits in the pipe for the first watcher. Safe to call more than once.
+    static void InstallForProcess();
+    // Whether a SIGTERM or SIGHUP has come since InstallForProcess (also
+    // one no watcher has read yet).
+    static bool SignalReceived();
+
+    // Installs the handlers for SIGTERM and SIGHUP (or takes over those of
+    // InstallForProcess); one watcher at a time.
     explicit TSessionEndWatcher(QObject* Parent = nullptr);
-    // Restores the handlers that were in place before.
+    // Restores the handlers that were in place before; those of
+    // InstallForProcess stay until the process ends.
     ~TSessionEndWatcher() override;
 
     bool IsActive() const { return FNotifier != nullptr; }

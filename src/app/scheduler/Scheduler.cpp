@@ -218,7 +218,7 @@ void TScheduler::StartTypeChanged()
     StartTimerFixedAndPossible();
 }
 
-void TScheduler::ResetSecondsToGo() { SecondsToGo = FHost.ExerciseIntervall() * 60; }
+void TScheduler::ResetSecondsToGo() { SecondsToGo = FHost.ExerciseIntervallSeconds(); }
 
 bool TScheduler::HasTimedActivePauses() const { return AnyActive(FLists.ActivePause); }
 
@@ -381,11 +381,12 @@ void TScheduler::TimerPostponedTimer()
     FTimerPostponed->stop();
     if (FPostponedUntil <= 0)
         return;
-    const TDateTime now = Clock().Now();
-    if (now < FPostponedUntil) {
-        // Woken early (the clock was changed): sleep the rest.
-        const qint64 ms = qint64(std::ceil((FPostponedUntil - now) / DT::OneMillisecond));
-        FTimerPostponed->start(int(std::min<qint64>(ms, 24 * 3600 * 1000)));
+    // The waiting time is a duration: setting the wall clock (or the change
+    // to or from summer time) neither shortens nor lengthens it.
+    const qint64 now = Clock().MonotonicMs();
+    if (now < FPostponedAtMs) {
+        // Woken early: sleep the rest.
+        FTimerPostponed->start(int(std::min<qint64>(FPostponedAtMs - now, 24 * 3600 * 1000)));
         return;
     }
     FPostponedUntil = 0;
@@ -396,6 +397,7 @@ void TScheduler::TimerPostponedTimer()
 void TScheduler::ArmPostponed(int WaitMinutes)
 {
     FPostponedUntil = Clock().Now() + WaitMinutes * DT::OneMinute;
+    FPostponedAtMs = Clock().MonotonicMs() + qint64(WaitMinutes) * 60 * 1000;
     if (FHoldCount > 0)
         FPostponedWasRunning = true; // the hold's end starts it
     else
@@ -472,7 +474,7 @@ void TScheduler::Resumed()
         || !FSettings.RunExercisesPossible(true))
         return;
     bool due = FSettings.StartFixedTimes().MustPlayExerciseNow(TimerFixedAndPossibleIntervalTime);
-    if (FPostponedUntil > 0 && Clock().Now() >= FPostponedUntil) {
+    if (FPostponedUntil > 0 && Clock().MonotonicMs() >= FPostponedAtMs) {
         CancelPostponed();
         due = true;
     }

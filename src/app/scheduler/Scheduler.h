@@ -68,6 +68,9 @@ public:
     virtual TStartType StartType() const = 0;
     // The controls' values at the moment of use.
     virtual int ExerciseIntervall() const = 0; // minutes
+    // The full countdown in seconds: the interval, unless a bench or an
+    // end-to-end test asked for a short one.
+    virtual int ExerciseIntervallSeconds() const { return ExerciseIntervall() * 60; }
     virtual int IdleTimeLimit() const = 0; // minutes
     virtual int EyeRelaxingAfter() const = 0; // active pauses before an eye relaxing
     virtual int PrompterSoundIndex() const = 0; // item index of the sound choice
@@ -283,7 +286,8 @@ private:
     TCountdownState FState = csInitial;
     int FHoldCount = 0;
     bool FPostponedWasRunning = false;
-    TDateTime FPostponedUntil = 0;
+    TDateTime FPostponedUntil = 0; // wall clock, as shown
+    qint64 FPostponedAtMs = 0; // Clock().MonotonicMs() it comes back at
     bool FOfferOpen = false; // a scheduled prompter or exercise is on screen
     bool FExerciseShowing = false; // the player shows an exercise
     // The last reading of the idle time: its value and when it was taken.
