@@ -107,6 +107,11 @@ void TMainPreferences::ReadFromIni(TCustomIniFile& Ini, const TSettings& Setting
     HoldWhileBusy = Ini.ReadBool(SettingsSection, KeyHoldWhileBusy, true);
     NaturalBreakMinutes
         = std::clamp(Ini.ReadInteger(SettingsSection, KeyNaturalBreakMinutes, 5), 0, MaxNaturalBreakMinutes);
+    // The administrator's values take the place of the user's.
+    if (Settings.FixedHoldWhileBusy() >= 0)
+        HoldWhileBusy = Settings.FixedHoldWhileBusy() != 0;
+    if (Settings.FixedNaturalBreakMinutes() >= 0)
+        NaturalBreakMinutes = std::min(Settings.FixedNaturalBreakMinutes(), MaxNaturalBreakMinutes);
 }
 
 void TMainPreferences::WriteToIni(TCustomIniFile& Ini) const
