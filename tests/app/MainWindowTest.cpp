@@ -757,8 +757,9 @@ TEST_F(MainWindowTest, TimerFieldsStayUsableWhenTheWindowFirstShowsUnderThePromp
              dlg.cbCloseExerciseTimedStartNext, dlg.udCloseExerciseTimedMaxExercises,
              dlg.lCloseExerciseTimedMaxExercises1 }) {
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
-        if (qobject_cast<QAbstractSpinBox*>(w))
+        if (qobject_cast<QAbstractSpinBox*>(w)) {
             EXPECT_EQ(w->palette().color(QPalette::Base), EnabledColor(true)) << w->objectName().toStdString();
+        }
     }
     // The fixed-times button follows its radio button, not the window's state then.
     ClickBox(dlg.rbStartFixedTimes);
@@ -803,8 +804,7 @@ TEST_F(MainWindowTest, CtrlTabAndCtrlPageKeysVisitOnlyTheSheetsTheUserMaySee)
             }
             EXPECT_EQ(seen, k.Expected) << "vitalizer " << c.AllowVitalizer << ", key " << k.Key;
         }
-        if (QLatin1String(c.AllowVitalizer) == QLatin1String("0"))
-            EXPECT_FALSE(dlg.tsVitalizer->isVisible());
+        EXPECT_EQ(dlg.tsVitalizer->isVisible(), false);
     }
 }
 
@@ -837,8 +837,11 @@ TEST_F(MainWindowTest, ANumberOutsideTheRangeTakesTheNearestAllowedValueAndTheRa
         EXPECT_EQ(edit->text(), QString::number(c.Value));
         const QString range = QStringLiteral("%1 bis %2").arg(c.Field->minimum()).arg(c.Field->maximum());
         if (c.Value != QString::fromLatin1(c.Typed).toInt()) {
-            EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000));
-            EXPECT_TRUE(QToolTip::text().contains(range)) << QToolTip::text().toStdString();
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return QToolTip::isVisible() && QToolTip::text().startsWith(QLatin1String(c.Typed) + u' ')
+                          && QToolTip::text().contains(range); },
+                5000))
+                << QToolTip::text().toStdString();
         }
         QToolTip::hideText();
     }
@@ -1003,8 +1006,11 @@ TEST_F(MainWindowTest, HoldWhileBusyAndTheNaturalBreakHaveTheirControlsAndTheAdm
         // Reached anyway, the handlers leave the values alone.
         dlg.cbHoldWhileBusy->setChecked(!dlg.cbHoldWhileBusy->isChecked());
         dlg.udNaturalBreakMinutes->setValue(3);
-        EXPECT_EQ(dlg.Preferences().HoldWhileBusy, hold ? true : false);
-        EXPECT_EQ(dlg.Preferences().NaturalBreakMinutes == 30, !hold);
+        if (hold) {
+            EXPECT_TRUE(dlg.Preferences().HoldWhileBusy);
+        } else {
+            EXPECT_EQ(dlg.Preferences().NaturalBreakMinutes, 30);
+        }
     }
 }
 

@@ -82,8 +82,9 @@ TEST(ReloadAfterFailedSave, UnsavedCheckMarksSurviveTheReloadWhenTheUserCancelsT
         ASSERT_EQ(r.Items, 3) << c.Call << "\n" << r.Output.toStdString();
         EXPECT_EQ(r.Checked, 0) << c.Call << ": \"Keine auswählen\" before the reload";
         ASSERT_EQ(r.Boxes.size(), c.Boxes) << c.Call << "\n" << r.Output.toStdString();
-        if (c.Boxes)
+        if (c.Boxes) {
             EXPECT_TRUE(r.Boxes.front().startsWith(QStringLiteral("Fehler beim Speichern"))) << r.Boxes.front().toStdString();
+        }
         // Back to every exercise ticked for the next case.
         QFile::remove(ini);
         TLxIni(ini).WriteString(QStringLiteral("Settings"), QStringLiteral("ShowHealthDisclaimer"), QStringLiteral("0"));

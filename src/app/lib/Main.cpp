@@ -65,6 +65,8 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
+
 namespace {
 
 template <class T> T* Named(T* Object, const char* Name)
@@ -196,6 +198,17 @@ TExerciseList& TMainDlg::ExerciseSound() { return FCatalogue->ExerciseSound; }
 namespace {
 
 const QColor BottomBarColor(65, 65, 65);
+
+// Tab reaches a group of radio buttons at its checked button (Qt's own
+// choice is the one that last had the focus, at first the first one).
+void TabStopOnCheckedRadio(const QList<QAbstractButton*>& Group)
+{
+    const bool anyChecked = std::any_of(Group.begin(), Group.end(), [](QAbstractButton* b) { return b->isChecked(); });
+    if (!anyChecked)
+        return;
+    for (QAbstractButton* b : Group)
+        b->setFocusPolicy(b->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+}
 
 QLabel* WrapLabel(const QString& Text, QWidget* Parent, const char* Name = nullptr)
 {
@@ -772,6 +785,8 @@ void TMainDlg::CreateTimerSheet()
     // "Programmstart": more switches of the start join here.
     gbProgramStart = Named(new QGroupBox(QStringLiteral("Programmstart"), tsTimer), "GroupBox3");
     auto* gpr = new QVBoxLayout(gbProgramStart);
+    cbAutostart = Named(new QCheckBox(QStringLiteral("Mit der Anmeldung &starten"), gbProgramStart), "cbAutostart");
+    cbAutostart->setChecked(TAutostart().IsEnabled());
     cbShowWindowAtStart = Named(
         new QCheckBox(QStringLiteral("Dieses &Fenster beim Programmstart anzeigen"), gbProgramStart),
         "cbShowWindowAtStart");
@@ -780,8 +795,6 @@ void TMainDlg::CreateTimerSheet()
         QStringLiteral("Sie erreichen dieses Fenster auch über das Hantelicon der Taskleistenecke."), gbProgramStart);
     hint->setObjectName(QStringLiteral("lProgramStartNote"));
     Button1 = Named(new QPushButton(QStringLiteral("Zei&gen"), gbProgramStart), "Button1");
-    cbAutostart = Named(new QCheckBox(QStringLiteral("Mit der Anmeldung &starten"), gbProgramStart), "cbAutostart");
-    cbAutostart->setChecked(TAutostart().IsEnabled());
     gpr->addWidget(cbAutostart);
     gpr->addWidget(cbShowWindowAtStart);
     gpr->addWidget(hint);
@@ -931,6 +944,8 @@ void TMainDlg::FillControls()
         break;
     }
     SetPrompterSoundIndex(FPrefs.PrompterSound);
+    TabStopOnCheckedRadio({ rbStartManually, rbStartTimer, rbStartFixedTimes });
+    TabStopOnCheckedRadio(FPrompterSoundGroup->buttons());
     cbShowWindowAtStart->setChecked(FPrefs.ShowWindowAtStart);
     udExerciseIntervall->setMinimum(TMainPreferences::IntervalMinimum(s));
     UD_SetPosition(udExerciseIntervall, FPrefs.ExerciseIntervall);
@@ -1746,13 +1761,19 @@ void TMainDlg::WndToTaskIco()
 {
     // Without a notification area the minimised window stays in the taskbar,
     // the only way back to it.
-    if (!QSystemTrayIcon::isSystemTrayAvailable() || !TaskIcon->isVisible())
+    if (!CanHideInTray())
         return;
+    if (!isMinimized()) {
+        hide();
+        return;
+    }
     QTimer::singleShot(0, this, [this] {
         if (isMinimized())
             hide();
     });
 }
+
+bool TMainDlg::CanHideInTray() const { return QSystemTrayIcon::isSystemTrayAvailable() && TaskIcon->isVisible(); }
 
 void TMainDlg::WndFromTaskIco() { RestoreApp(); }
 
@@ -1848,9 +1869,12 @@ void TMainDlg::closeEvent(QCloseEvent* Event)
         return;
     }
     if (!AllowClose && !FSessionEnding) {
-        // Closing hides Movendo in the notification area.
+        // Closing hides Movendo in the notification area: straight away, not
+        // iconified first, as the window manager's late answer to that would
+        // minimise the window again after it has come back. Without a
+        // notification area it waits minimised in the taskbar.
         Event->ignore();
-        if (isVisible())
+        if (isVisible() && !CanHideInTray())
             setWindowState(windowState() | Qt::WindowMinimized);
         else
             ApplicationEvents1Minimize();

@@ -222,6 +222,8 @@ public:
     // The window from and to the notification area.
     void WndToTaskIco();
     void WndFromTaskIco();
+    // A notification area shows the icon: the window can hide there.
+    bool CanHideInTray() const;
     void RestoreApp();
 
     // The item index of rgPrompterSound (-1: none).

@@ -108,9 +108,11 @@ void TMainPreferences::ReadFromIni(TCustomIniFile& Ini, const TSettings& Setting
     NaturalBreakMinutes
         = std::clamp(Ini.ReadInteger(SettingsSection, KeyNaturalBreakMinutes, 5), 0, MaxNaturalBreakMinutes);
     // The administrator's values take the place of the user's.
-    if (Settings.FixedHoldWhileBusy() >= 0)
+    HoldWhileBusyFixed = Settings.FixedHoldWhileBusy() >= 0;
+    if (HoldWhileBusyFixed)
         HoldWhileBusy = Settings.FixedHoldWhileBusy() != 0;
-    if (Settings.FixedNaturalBreakMinutes() >= 0)
+    NaturalBreakMinutesFixed = Settings.FixedNaturalBreakMinutes() >= 0;
+    if (NaturalBreakMinutesFixed)
         NaturalBreakMinutes = std::min(Settings.FixedNaturalBreakMinutes(), MaxNaturalBreakMinutes);
 }
 
@@ -122,8 +124,10 @@ void TMainPreferences::WriteToIni(TCustomIniFile& Ini) const
     Ini.WriteInteger(SettingsSection, KeyExerciseIntervall, ExerciseIntervall);
     Ini.WriteInteger(SettingsSection, KeyEyeRelaxingAfter, EyeRelaxingAfter);
     Ini.WriteInteger(SettingsSection, KeyIdleTime, IdleTime);
-    Ini.WriteBool(SettingsSection, KeyHoldWhileBusy, HoldWhileBusy);
-    Ini.WriteInteger(SettingsSection, KeyNaturalBreakMinutes, NaturalBreakMinutes);
+    if (!HoldWhileBusyFixed)
+        Ini.WriteBool(SettingsSection, KeyHoldWhileBusy, HoldWhileBusy);
+    if (!NaturalBreakMinutesFixed)
+        Ini.WriteInteger(SettingsSection, KeyNaturalBreakMinutes, NaturalBreakMinutes);
 }
 
 bool TMainPreferences::TakeAutomaticBaloon(TCustomIniFile& Ini)

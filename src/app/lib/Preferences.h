@@ -42,6 +42,9 @@ struct TMainPreferences {
     // A locked screen or a sleep at least this many minutes long counts as
     // the break (0: never).
     int NaturalBreakMinutes = 5;
+    // The administrator sets these two: the user's keys stay as they are.
+    bool HoldWhileBusyFixed = false;
+    bool NaturalBreakMinutesFixed = false;
 
     // Reads the preferences after the settings object and the catalogue have
     // read theirs from the same open file. Writes the one-time changes into

@@ -68,7 +68,7 @@ void EnabledColor(QWidget* Control)
     // The control's own state: a window disabled for a while (a modal
     // window on top) must not leave its fields grey.
     QPalette pal = Control->palette();
-    pal.setColor(QPalette::Base, EnabledColor(!Control->testAttribute(Qt::WA_Disabled)));
+    pal.setColor(QPalette::Base, EnabledColor(!Control->testAttribute(Qt::WA_ForceDisabled)));
     Control->setPalette(pal);
 }
 

@@ -186,7 +186,7 @@ int Check(const QString& Movendo, int Rounds)
                 }
                 Expect(false,
                     QStringLiteral("%1, round %2: the window came back (asked: %3, visible: %4, minimised: %5, "
-                                   "active: %6, mapped: %7, active for the window manager: %8)")
+                                   "active: %6, mapped: %7, active for the window manager: %8, Qt's active window: %9)")
                         .arg(WayNames[way])
                         .arg(round)
                         .arg(asked)
@@ -194,7 +194,10 @@ int Check(const QString& Movendo, int Rounds)
                         .arg(dlg.isMinimized())
                         .arg(dlg.isActiveWindow())
                         .arg(MappedOnScreen(dlg))
-                        .arg(ActiveForTheWindowManager(dlg)));
+                        .arg(ActiveForTheWindowManager(dlg))
+                        .arg(QApplication::activeWindow()
+                                ? QString::fromLatin1(QApplication::activeWindow()->metaObject()->className())
+                                : QStringLiteral("none")));
                 // On with the next round from a window in front.
                 dlg.RestoreApp();
                 Until([&] { return Back(dlg); }, 20000);
