@@ -125,7 +125,7 @@ TEST_F(SideDialogs, AboutBoxWithTheHealthNoteFitsASmallScreenAndKeepsItsRules)
     EXPECT_LE(form.width() + 20, 1280);
     EXPECT_LE(form.height() + 60, 720);
     EXPECT_LE(top->width(), form.MaxTopTextWidth());
-    EXPECT_GT(top->height(), 6 * top->fontMetrics().lineSpacing()) << "the note breaks into lines";
+    EXPECT_GT(top->height(), 4 * top->fontMetrics().lineSpacing()) << "the note breaks into lines (the rights take two, one is blank)";
     EXPECT_TRUE(top->text().endsWith(QStringLiteral("Arzt oder Apotheker."))) << "nothing of it is cut";
     EXPECT_GE(top->height(), top->heightForWidth(top->width()));
     EXPECT_EQ(Top(Find(&form, "bvLine")) - Bottom(top), 9);
