@@ -66,9 +66,12 @@ QWidget* IconWindow()
     return nullptr;
 }
 
+// The pointer first goes elsewhere: a move with --sync to where it already
+// is would wait for a motion that never comes.
 bool ClickAt(QWidget* Window, const QPoint& At, int Button)
 {
     int rc = -1;
+    Run(QStringLiteral("xdotool"), { "mousemove", "600", "500" }, &rc);
     Run(QStringLiteral("xdotool"),
         { "mousemove", "--sync", "--window", QString::number(Window->winId()), QString::number(At.x()),
             QString::number(At.y()) },
