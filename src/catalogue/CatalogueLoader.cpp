@@ -15,14 +15,17 @@ QString S(const char16_t* Text) { return QString::fromUtf16(Text); }
 
 void TCatalogue::LoadExercises(const TSettings& Settings, const QString& IniName, const QString& ProgramDir)
 {
+    TLxIni ini(IniName);
+    ini.SetSaveAtFree(false);
+    LoadExercises(Settings, ini, ProgramDir);
+}
+
+void TCatalogue::LoadExercises(const TSettings& Settings, TCustomIniFile& ini, const QString& ProgramDir)
+{
     const QString exercise = S(EXERCISE_MASKS);
     const QString program = S(CATEGORY_PROGRAM);
     const QString user = S(CATEGORY_USER);
     auto data = [&](const char* Sub) { return ConcatPath(ProgramDir, QString::fromLatin1(Sub), false); };
-    // The selection flags and queues, read once for the four exercise lists.
-    TLxIni ini(IniName);
-    ini.SetSaveAtFree(false);
-
     ActivePause.Clear();
     ActivePause.LoadFromDir(
         data("Data/Activepause"), exercise, program, ini, QStringLiteral("ActivePause"), etActivePause, false);

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QString>
 
+class TCustomIniFile;
+
 // The masks of the folders.
 inline constexpr char16_t EXERCISE_MASKS[] = u"*.bmp;*.jpg;*.png;*.ini;*.swf;*.htm;*.html";
 inline constexpr char16_t VITALIZER_MASKS[] = u"*.bmp;*.jpg;*.png";
@@ -35,6 +37,9 @@ public:
     // with an empty queue; without AllowBackgroundMusic they stay empty.
     // Folders that do not exist add nothing.
     void LoadExercises(const TSettings& Settings, const QString& IniName, const QString& ProgramDir);
+    // The same with the selections from an open settings file (which may
+    // hold changes that could not be written).
+    void LoadExercises(const TSettings& Settings, TCustomIniFile& Ini, const QString& ProgramDir);
     // The same with the user's settings file and the program's folder.
     void LoadExercises(const TSettings& Settings);
 };

@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -21,6 +22,7 @@ const QString kSettings = QStringLiteral("Settings");
 
 // The smallest exercise interval the user may ever set.
 constexpr int kLowestMinInterval = 15;
+constexpr int kMaxNaturalBreakMinutes = 1440; // a day
 
 TDateTime EndOfDay() { return DT::EncodeTime(23, 59, 59); }
 
@@ -39,6 +41,8 @@ void TSettings::Assign(const TPersistent* Source)
     FAllowBackgroundMusic = s->FAllowBackgroundMusic;
     FAllowInstructionsSound = s->FAllowInstructionsSound;
     FFixedInterval = s->FFixedInterval;
+    FFixedHoldWhileBusy = s->FFixedHoldWhileBusy;
+    FFixedNaturalBreakMinutes = s->FFixedNaturalBreakMinutes;
     FShowMainWindowInit = s->FShowMainWindowInit;
     FAllowVitalizer = s->FAllowVitalizer;
     FUseBrowserEdge = s->FUseBrowserEdge;
@@ -185,6 +189,8 @@ void TSettings::LockRights()
     FAllowInstructionsSound = false;
     FInstructionsSound = false;
     FFixedInterval = 0;
+    FFixedHoldWhileBusy = -1;
+    FFixedNaturalBreakMinutes = -1;
     FShowMainWindowInit = true;
     FAllowVitalizer = false;
     FMinInterval = kLowestMinInterval;
@@ -205,6 +211,14 @@ void TSettings::LoadRightsFromIni(TCustomIniFile& Ini)
     FAllowBackgroundMusic = Ini.ReadBool(kRights, QStringLiteral("AllowBackgroundMusic"), true);
     FAllowInstructionsSound = Ini.ReadBool(kRights, QStringLiteral("AllowInstructionsSound"), true);
     FFixedInterval = Ini.ReadInteger(kRights, QStringLiteral("FixedInterval"), 0);
+    // Holding an offer while the user is busy, and the break a locked screen
+    // or a sleep counts as: set by the administrator only when named.
+    const QString hold = QStringLiteral("HoldWhileBusy");
+    FFixedHoldWhileBusy = Ini.ValueExists(kRights, hold) ? int(Ini.ReadBool(kRights, hold, true)) : -1;
+    const QString naturalBreak = QStringLiteral("NaturalBreakMinutes");
+    FFixedNaturalBreakMinutes = Ini.ValueExists(kRights, naturalBreak)
+        ? std::clamp(Ini.ReadInteger(kRights, naturalBreak, 5), 0, kMaxNaturalBreakMinutes)
+        : -1;
     FShowMainWindowInit = Ini.ReadBool(kRights, QStringLiteral("ShowMainWindowInit"), true);
     FAllowVitalizer = Ini.ReadBool(kRights, QStringLiteral("AllowVitalizer"), true);
     const int minInterval = Ini.ReadInteger(kRights, QStringLiteral("MinInterval"), kLowestMinInterval);
@@ -255,9 +269,10 @@ void TSettings::LoadFromIni(TCustomIniFile& Ini)
     FCloseExerciseTimedStartNext = Ini.ReadBool(kSettings, QStringLiteral("CloseExerciseTimedStartNext"), false);
     FCloseExerciseTimedMaxExercises = Ini.ReadInteger(kSettings, QStringLiteral("CloseExerciseTimedMaxExercises"), 2);
 
-    FStartFixedTimes.FromString(
-        Ini.ReadString(kSettings, QStringLiteral("StartFixedTimes"), QString()), MvdTimeFormat, MvdTimeSep.at(0));
-    if (FStartFixedTimes.IsEmpty()) {
+    // A new user gets two times; a list the user emptied stays empty.
+    const QString fixedTimes = QStringLiteral("StartFixedTimes");
+    FStartFixedTimes.FromString(Ini.ReadString(kSettings, fixedTimes, QString()), MvdTimeFormat, MvdTimeSep.at(0));
+    if (FStartFixedTimes.IsEmpty() && !Ini.ValueExists(kSettings, fixedTimes)) {
         FStartFixedTimes.Add(DT::EncodeTime(10, 0));
         FStartFixedTimes.Add(DT::EncodeTime(14, 0));
     }

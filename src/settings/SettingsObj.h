@@ -72,6 +72,12 @@ public:
     void SetOnlineUpdate(bool Value) { FOnlineUpdate = Value; }
     int FixedInterval() const { return FFixedInterval; }
     void SetFixedInterval(int Value) { FFixedInterval = Value; }
+    // The administrator's value of the preferences "HoldWhileBusy" (0 or 1)
+    // and "NaturalBreakMinutes" (0 to 1440); -1: the user chooses.
+    int FixedHoldWhileBusy() const { return FFixedHoldWhileBusy; }
+    void SetFixedHoldWhileBusy(int Value) { FFixedHoldWhileBusy = Value; }
+    int FixedNaturalBreakMinutes() const { return FFixedNaturalBreakMinutes; }
+    void SetFixedNaturalBreakMinutes(int Value) { FFixedNaturalBreakMinutes = Value; }
     bool ShowMainWindowInit() const { return FShowMainWindowInit; }
     void SetShowMainWindowInit(bool Value) { FShowMainWindowInit = Value; }
 
@@ -162,6 +168,8 @@ private:
     bool FNewsletter = false;
     bool FOnlineUpdate = false;
     int FFixedInterval = 0;
+    int FFixedHoldWhileBusy = -1;
+    int FFixedNaturalBreakMinutes = -1;
     bool FShowMainWindowInit = false;
     QString FVitalizerPathMusic;
     QString FVitalizerPathImg;

@@ -10,6 +10,7 @@
 #include "Main.h"
 #include "MainRules.h"
 #include "PlayerProcess.h"
+#include "Prompter.h"
 #include "Scheduler.h"
 #include "SettingsObj.h"
 #include "TestUtil.h"
@@ -45,8 +46,11 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolTip>
 
+#include <algorithm>
 #include <functional>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -144,13 +148,15 @@ protected:
         TLxIni(GetPrivateAppDataDir(QStringLiteral("SettingsA.ini"))).WriteString(QStringLiteral("Rights"), Key, Value);
     }
 
-    TMainDlg& Create()
+    TMainDlg& Create(bool Show = true)
     {
         FDlg = std::make_unique<TMainDlg>();
         FDlg->SetTitle();
         FDlg->ShowTaskIcon();
         FDlg->StartTimerIfPossible();
         FDlg->StartTimerFixedAndPossible();
+        if (!Show)
+            return *FDlg;
         FDlg->show();
         FDlg->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(FDlg.get()));
@@ -270,7 +276,7 @@ TEST_F(MainWindowTest, OnlyACheckBoxClickChangesTheSelectionAndTheQueue)
 {
     TMainDlg& dlg = Create();
     TLxListView* lv = dlg.lvActivePause;
-    PopupChoose(lv, QStringLiteral("Keine Auswählen"));
+    PopupChoose(lv, QStringLiteral("Keine auswählen"));
     EXPECT_EQ(dlg.lActivePauseSelCount->text(), QStringLiteral("0 von 12 Übungen für die Zeitsteuerung ausgewählt"));
     EXPECT_TRUE(dlg.ActivePause().Order().isEmpty());
     EXPECT_TRUE(dlg.SettingsChanged);
@@ -314,7 +320,7 @@ TEST_F(MainWindowTest, KeineAuswaehlenStopsTheCountdownWhenNoTimedExerciseIsLeft
 {
     TMainDlg& dlg = Create();
     ASSERT_TRUE(dlg.Scheduler().IsRunning);
-    PopupChoose(dlg.lvActivePause, QStringLiteral("Keine Auswählen"));
+    PopupChoose(dlg.lvActivePause, QStringLiteral("Keine auswählen"));
     EXPECT_TRUE(dlg.Scheduler().IsRunning) << "eye relaxings are still ticked";
     ShowSheet(dlg.tsEyeRelaxing);
     PopupChoose(dlg.lvEyeRelaxing, QStringLiteral("Keine auswählen"));
@@ -827,6 +833,323 @@ TEST_F(MainWindowTest, EveryControlIsReachedWithTabAndAcceleratorsAreUniquePerSh
         EXPECT_GT(at, last) << name.toStdString() << " in " << order.join(QLatin1Char(',')).toStdString();
         last = std::max(last, at);
     }
+}
+
+TEST_F(MainWindowTest, TimerFieldsStayUsableWhenTheWindowFirstShowsUnderThePrompter)
+{
+    Store(QStringLiteral("ShowWindowAtStart"), QStringLiteral("0"));
+    Store(QStringLiteral("PrompterSound"), QStringLiteral("3"));
+    Store(QStringLiteral("UseExercisesPossibleFromTo"), QStringLiteral("1"));
+    Store(QStringLiteral("UseCloseExerciseTimed"), QStringLiteral("1"));
+    Store(QStringLiteral("CloseExerciseTimedStartNext"), QStringLiteral("1"));
+    TMainDlg& dlg = Create(false);
+    ASSERT_FALSE(dlg.HasControls());
+    TScheduler& s = dlg.Scheduler();
+    ASSERT_TRUE(s.IsRunning);
+    bool shownWhileDisabled = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([] { return TPrompterDlg::Current() && TPrompterDlg::Current()->isVisible(); }, 10000));
+        // "Öffnen..." from the notification icon's menu, with the mouse.
+        dlg.popTray->popup(QPoint(200, 200));
+        QTest::mouseClick(dlg.popTray, Qt::LeftButton, {}, dlg.popTray->actionGeometry(dlg.ffnen1).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.isVisible(); }, 10000));
+        shownWhileDisabled = dlg.isVisible() && !dlg.isEnabled();
+        QTest::mouseClick(TPrompterDlg::Current()->btnWait, Qt::LeftButton); // "5 min"
+    });
+    s.SecondsToGo = 1;
+    s.TimerTimer();
+    EXPECT_TRUE(shownWhileDisabled) << "the window appeared while the prompter asked";
+    ASSERT_TRUE(dlg.isEnabled());
+    ShowSheet(dlg.tsTimer);
+    for (QWidget* w : std::initializer_list<QWidget*> { dlg.udExerciseIntervall, dlg.lExerciseIntervall, dlg.udIdleTime,
+             dlg.dtpExercisesPossibleFrom, dlg.dtpExercisesPossibleTo, dlg.udCloseExerciseTimed,
+             dlg.cbCloseExerciseTimedStartNext, dlg.udCloseExerciseTimedMaxExercises,
+             dlg.lCloseExerciseTimedMaxExercises1 }) {
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+        if (qobject_cast<QAbstractSpinBox*>(w)) {
+            EXPECT_EQ(w->palette().color(QPalette::Base), EnabledColor(true)) << w->objectName().toStdString();
+        }
+    }
+    // The fixed-times button follows its radio button, not the window's state then.
+    ClickBox(dlg.rbStartFixedTimes);
+    EXPECT_TRUE(dlg.btnEditStartFixedTimes->isEnabled());
+}
+
+TEST_F(MainWindowTest, CtrlTabAndCtrlPageKeysVisitOnlyTheSheetsTheUserMaySee)
+{
+    const struct {
+        const char* AllowVitalizer;
+        QStringList Forward; // sheets after each key, from "Aktivpause"
+    } cases[] = {
+        { "0", { "tsEyeRelaxing", "tsTimer", "tsActivePause" } },
+        { "1", { "tsEyeRelaxing", "tsVitalizer", "tsTimer", "tsActivePause" } },
+    };
+    for (const auto& c : cases) {
+        FDlg.reset();
+        Right(QStringLiteral("AllowVitalizer"), QLatin1String(c.AllowVitalizer));
+        TMainDlg& dlg = Create();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        QStringList backward = c.Forward;
+        std::reverse(backward.begin(), backward.end());
+        backward.removeFirst();
+        backward << QStringLiteral("tsActivePause");
+        const struct {
+            Qt::Key Key;
+            Qt::KeyboardModifiers Modifiers;
+            const QStringList& Expected;
+        } keys[] = { { Qt::Key_Tab, Qt::ControlModifier, c.Forward },
+            { Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, backward },
+            { Qt::Key_PageDown, Qt::ControlModifier, c.Forward }, { Qt::Key_PageUp, Qt::ControlModifier, backward } };
+        for (const auto& k : keys) {
+            ShowSheet(dlg.tsActivePause);
+            dlg.lvActivePause->setFocus();
+            QStringList seen;
+            for (int i = 0; i < k.Expected.size(); ++i) {
+                QTest::keyClick(QApplication::focusWidget(), k.Key, k.Modifiers);
+                seen << dlg.pcMain->currentWidget()->objectName();
+                EXPECT_EQ(dlg.ColorTabs->ActivePageIndexFromPageControl(), dlg.pcMain->currentIndex());
+                EXPECT_TRUE(QApplication::focusWidget() && QApplication::focusWidget()->isVisible())
+                    << "the focus stays on a control the user sees";
+            }
+            EXPECT_EQ(seen, k.Expected) << "vitalizer " << c.AllowVitalizer << ", key " << k.Key;
+        }
+        EXPECT_EQ(dlg.tsVitalizer->isVisible(), false);
+    }
+}
+
+TEST_F(MainWindowTest, ANumberOutsideTheRangeTakesTheNearestAllowedValueAndTheRangeShows)
+{
+    TMainDlg& dlg = Create();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    ShowSheet(dlg.tsTimer);
+    const struct {
+        QSpinBox* Field;
+        const char* Typed;
+        Qt::Key Leave; // Tab leaves the field, Enter takes the value
+        int Value;
+        std::function<int()> InEffect;
+    } cases[] = {
+        { dlg.udExerciseIntervall, "1", Qt::Key_Tab, 15, [&] { return dlg.ExerciseIntervall(); } },
+        { dlg.udIdleTime, "0", Qt::Key_Return, 1, [&] { return dlg.IdleTime(); } },
+        { dlg.udEyeRelaxingAfter, "0", Qt::Key_Tab, 1, [&] { return dlg.EyeRelaxingAfter(); } },
+        { dlg.udExerciseIntervall, "77", Qt::Key_Tab, 77, [&] { return dlg.ExerciseIntervall(); } },
+    };
+    for (const auto& c : cases) {
+        QLineEdit* edit = c.Field->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        c.Field->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QLatin1String(c.Typed));
+        QTest::keyClick(edit, c.Leave);
+        EXPECT_EQ(c.Field->value(), c.Value) << c.Field->objectName().toStdString() << " " << c.Typed;
+        EXPECT_EQ(c.InEffect(), c.Value) << c.Field->objectName().toStdString();
+        EXPECT_EQ(edit->text(), QString::number(c.Value));
+        const QString range = QStringLiteral("%1 bis %2").arg(c.Field->minimum()).arg(c.Field->maximum());
+        if (c.Value != QString::fromLatin1(c.Typed).toInt()) {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return QToolTip::isVisible() && QToolTip::text().startsWith(QLatin1String(c.Typed) + u' ')
+                          && QToolTip::text().contains(range); },
+                5000))
+                << QToolTip::text().toStdString();
+        }
+        QToolTip::hideText();
+    }
+    EXPECT_EQ(dlg.Scheduler().SecondsToGo, 77 * 60);
+}
+
+// The focus chain of one sheet, walked with Tab (or Shift+Tab) from the tab bar
+// until it comes back there.
+QList<QWidget*> WalkFocus(TMainDlg& Dlg, bool Backward)
+{
+    QList<QWidget*> chain;
+    Dlg.ColorTabs->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 200; ++i) {
+        QWidget* f = QApplication::focusWidget();
+        if (!f || (i > 0 && f == Dlg.ColorTabs))
+            return chain;
+        chain << f;
+        QTest::keyClick(f, Backward ? Qt::Key_Backtab : Qt::Key_Tab, Backward ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    ADD_FAILURE() << "the chain does not come back to the tab bar";
+    return chain;
+}
+
+QString Names(const QList<QWidget*>& Widgets)
+{
+    QStringList names;
+    for (QWidget* w : Widgets) {
+        QWidget* named = w;
+        while (named->objectName().isEmpty() && named->parentWidget())
+            named = named->parentWidget();
+        names << named->objectName();
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+TEST_F(MainWindowTest, EachSheetHasOneTabRingThroughEveryEnabledControlTheTabBarAndTheLinks)
+{
+    TFakeShell shell;
+    TMainDlg& dlg = Create();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    for (QWidget* sheet : { dlg.tsActivePause, dlg.tsEyeRelaxing, dlg.tsVitalizer, dlg.tsTimer }) {
+        ShowSheet(sheet);
+        // What the keyboard must reach: every control the user sees that is
+        // enabled and takes the focus; of a group of radio buttons the checked one.
+        QSet<QWidget*> expected;
+        for (QWidget* w : dlg.findChildren<QWidget*>()) {
+            if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+                continue;
+            if (auto* radio = qobject_cast<QRadioButton*>(w); radio && !radio->isChecked()) {
+                bool groupChecked = false;
+                for (auto* other : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+                    groupChecked = groupChecked || (other->isChecked() && other->isEnabled());
+                if (groupChecked)
+                    continue;
+            }
+            expected << w;
+        }
+        const QList<QWidget*> forward = WalkFocus(dlg, false);
+        std::cout << sheet->objectName().toStdString() << " Tab: " << Names(forward).toStdString() << "\n";
+        const QSet<QWidget*> reached(forward.begin(), forward.end());
+        EXPECT_EQ(reached.size(), forward.size()) << "each control once: " << Names(forward).toStdString();
+        QList<QWidget*> missing, extra;
+        for (QWidget* w : expected)
+            if (!reached.contains(w))
+                missing << w;
+        for (QWidget* w : reached)
+            if (!expected.contains(w))
+                extra << w;
+        EXPECT_TRUE(missing.isEmpty()) << sheet->objectName().toStdString() << " misses " << Names(missing).toStdString();
+        EXPECT_TRUE(extra.isEmpty()) << sheet->objectName().toStdString() << " reaches " << Names(extra).toStdString();
+        for (QWidget* w : forward)
+            EXPECT_TRUE(sheet->isAncestorOf(w) || !dlg.pcMain->isAncestorOf(w))
+                << Names({ w }).toStdString() << " lies on another sheet";
+        // Shift+Tab goes the same ring the other way.
+        QList<QWidget*> backward = WalkFocus(dlg, true);
+        ASSERT_FALSE(backward.isEmpty());
+        std::reverse(backward.begin() + 1, backward.end());
+        EXPECT_EQ(Names(backward), Names(forward)) << sheet->objectName().toStdString();
+        // The ring starts at the tab bar and ends with the links.
+        ASSERT_GE(forward.size(), 4);
+        EXPECT_EQ(forward.mid(forward.size() - 3), (QList<QWidget*> { dlg.LXLabel1, dlg.LXLabel2, dlg.LXLabel3 }));
+    }
+
+    // The tab bar shows the focus it got from the keyboard, and its arrow keys switch the sheet.
+    ShowSheet(dlg.tsActivePause);
+    dlg.btnTogglePause->setFocus(Qt::TabFocusReason);
+    const QImage unfocused = dlg.ColorTabs->grab().toImage();
+    dlg.LXLabel3->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dlg.LXLabel3, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), dlg.ColorTabs) << "the ring closes at the tab bar";
+    EXPECT_NE(dlg.ColorTabs->grab().toImage(), unfocused) << "the focus shows on the tab bar";
+    QTest::keyClick(dlg.ColorTabs, Qt::Key_Right);
+    EXPECT_EQ(dlg.pcMain->currentWidget(), dlg.tsEyeRelaxing);
+
+    // The links take Enter and Space, and show the focus.
+    dlg.LXLabel2->setFocus(Qt::TabFocusReason);
+    const QImage linkFocused = dlg.LXLabel2->grab().toImage();
+    QTest::keyClick(dlg.LXLabel2, Qt::Key_Return);
+    EXPECT_EQ(FBoxes.Shown.size(), 1u) << "the help is missing: its message";
+    TestUtil::WriteAll(FAppDir.filePath(QStringLiteral("Hilfe/index.html")), "<html></html>");
+    QTest::keyClick(dlg.LXLabel2, Qt::Key_Space);
+    EXPECT_EQ(shell.Opened.size(), 1);
+    dlg.LXLabel1->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(dlg.LXLabel2->grab().toImage(), linkFocused);
+    FBoxes.Answers = { mrNo };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), dlg.LXLabel2);
+    QTest::keyClick(dlg.LXLabel2, Qt::Key_Tab);
+    QTest::keyClick(dlg.LXLabel3, Qt::Key_Space);
+    ASSERT_FALSE(FBoxes.Shown.empty());
+    EXPECT_TRUE(FBoxes.Shown.back().Text.contains(QStringLiteral("wirklich beenden"))) << "\"Beenden\" asks";
+    EXPECT_TRUE(dlg.isVisible());
+}
+
+TEST_F(MainWindowTest, HoldWhileBusyAndTheNaturalBreakHaveTheirControlsAndTheAdministratorsLocks)
+{
+    {
+        TMainDlg& dlg = Create();
+        ShowSheet(dlg.tsTimer);
+        EXPECT_TRUE(dlg.cbHoldWhileBusy->isChecked());
+        EXPECT_TRUE(dlg.cbHoldWhileBusy->isEnabled());
+        EXPECT_EQ(dlg.udNaturalBreakMinutes->value(), 5);
+        EXPECT_TRUE(dlg.udNaturalBreakMinutes->isEnabled());
+        EXPECT_TRUE(dlg.lSettingsBlockedByAdmin->isHidden());
+        ClickBox(dlg.cbHoldWhileBusy);
+        QLineEdit* minutes = dlg.udNaturalBreakMinutes->findChild<QLineEdit*>(QStringLiteral("eNaturalBreakMinutes"));
+        ASSERT_NE(minutes, nullptr);
+        minutes->selectAll();
+        QTest::keyClicks(minutes, QStringLiteral("12"));
+        EXPECT_FALSE(dlg.Preferences().HoldWhileBusy);
+        EXPECT_EQ(dlg.Preferences().NaturalBreakMinutes, 12);
+        EXPECT_TRUE(dlg.SettingsChanged);
+        // Like the idle field, the break belongs to the countdown.
+        ClickBox(dlg.rbStartManually);
+        EXPECT_FALSE(dlg.udNaturalBreakMinutes->isEnabled());
+        EXPECT_TRUE(dlg.cbHoldWhileBusy->isEnabled());
+    }
+    FDlg.reset();
+    EXPECT_EQ(TLxIni(GetIniName()).ReadString(QStringLiteral("Settings"), QStringLiteral("HoldWhileBusy"), {}), "0");
+    EXPECT_EQ(TLxIni(GetIniName()).ReadString(QStringLiteral("Settings"), QStringLiteral("NaturalBreakMinutes"), {}), "12");
+
+    // The administrator's values win, lock the controls and show the notice.
+    const struct {
+        const char* Key;
+        const char* Value;
+    } locks[] = { { "HoldWhileBusy", "1" }, { "NaturalBreakMinutes", "30" } };
+    for (const auto& l : locks) {
+        FDlg.reset();
+        QFile::remove(GetPrivateAppDataDir(QStringLiteral("SettingsA.ini")));
+        Right(QLatin1String(l.Key), QLatin1String(l.Value));
+        Store(QStringLiteral("StartType"), QStringLiteral("stTimer"));
+        TMainDlg& dlg = Create();
+        ShowSheet(dlg.tsTimer);
+        const bool hold = QLatin1String(l.Key) == QLatin1String("HoldWhileBusy");
+        EXPECT_EQ(dlg.cbHoldWhileBusy->isEnabled(), !hold) << l.Key;
+        EXPECT_EQ(dlg.udNaturalBreakMinutes->isEnabled(), hold) << l.Key;
+        EXPECT_EQ(dlg.Preferences().HoldWhileBusy, hold) << "user's 0, administrator's 1";
+        EXPECT_EQ(dlg.Preferences().NaturalBreakMinutes, hold ? 12 : 30);
+        EXPECT_EQ(dlg.cbHoldWhileBusy->isChecked(), dlg.Preferences().HoldWhileBusy);
+        EXPECT_EQ(dlg.udNaturalBreakMinutes->value(), dlg.Preferences().NaturalBreakMinutes);
+        EXPECT_FALSE(dlg.lSettingsBlockedByAdmin->isHidden()) << l.Key;
+        // Reached anyway, the handlers leave the values alone.
+        dlg.cbHoldWhileBusy->setChecked(!dlg.cbHoldWhileBusy->isChecked());
+        dlg.udNaturalBreakMinutes->setValue(3);
+        if (hold) {
+            EXPECT_TRUE(dlg.Preferences().HoldWhileBusy);
+        } else {
+            EXPECT_EQ(dlg.Preferences().NaturalBreakMinutes, 30);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, NoCaptionOfTheTimerSheetWraps)
+{
+    TMainDlg& dlg = Create();
+    ShowSheet(dlg.tsTimer);
+    for (QAbstractButton* b : dlg.tsTimer->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible())
+            continue;
+        const QString text = QString(b->text()).remove(QLatin1Char('&'));
+        int need = b->fontMetrics().horizontalAdvance(text);
+        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
+            need += b->style()->pixelMetric(QStyle::PM_IndicatorWidth)
+                + b->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+        EXPECT_GE(b->width(), need) << b->objectName().toStdString() << ": \"" << text.toStdString() << "\"";
+    }
+    for (QGroupBox* g : dlg.tsTimer->findChildren<QGroupBox*>())
+        EXPECT_GE(g->width(), g->fontMetrics().horizontalAdvance(g->title()) + 16) << g->objectName().toStdString();
+}
+
+TEST_F(MainWindowTest, TextsAsTheUserReadsThem)
+{
+    TMainDlg& dlg = Create();
+    EXPECT_EQ(dlg.acActivePauseSelNone->text(), QStringLiteral("Keine auswählen"));
+    QStringList texts;
+    for (QLabel* l : dlg.findChildren<QLabel*>())
+        texts << l->text();
+    EXPECT_TRUE(texts.join(u'\n').contains(QStringLiteral("durch Bildschirmarbeit belasteten Augen")));
+    EXPECT_FALSE(texts.join(u'\n').contains(QStringLiteral("Bildschrim")));
 }
 
 } // namespace

@@ -200,13 +200,13 @@ TEST_F(SettingsFiles, InstructionsSoundOnlyWhenAllowed)
     }
 }
 
-TEST_F(SettingsFiles, StartFixedTimesFallBackToTenAndTwo)
+TEST_F(SettingsFiles, StartFixedTimesOfANewUserAreTenAndTwoAndAnEmptiedListStaysEmpty)
 {
     const struct {
         std::optional<const char*> Stored;
         const char* Times;
     } cases[] = {
-        { std::nullopt, "10:00,14:00" }, { "", "10:00,14:00" }, { "07:30,12:00,16:45", "07:30,12:00,16:45" },
+        { std::nullopt, "10:00,14:00" }, { "", "" }, { "07:30,12:00,16:45", "07:30,12:00,16:45" },
         { "8:00", "00:00" }, // not zero-padded: one entry at midnight, no fallback
     };
     for (const auto& c : cases) {

@@ -42,6 +42,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTabBar>
 #include <QTimeEdit>
 #include <QUrl>
 #include <QFrame>
@@ -56,12 +57,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSessionManager>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -72,11 +77,66 @@ template <class T> T* Named(T* Object, const char* Name)
     return Object;
 }
 
-// A spin box stands for the field and its up-down control; its edit line
-// carries the field's name.
+// A spin box stands for the field and its up-down control. A number typed
+// outside the range takes the nearest allowed value when the field is left
+// (or Enter is pressed), and a tip at the field says so with the range.
+class TUpDown : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+    QString RangeText() const
+    {
+        return QStringLiteral("Erlaubt sind Werte von %1 bis %2.").arg(minimum()).arg(maximum());
+    }
+
+protected:
+    bool event(QEvent* Event) override
+    {
+        if (Event->type() == QEvent::ToolTip) {
+            QToolTip::showText(static_cast<QHelpEvent*>(Event)->globalPos(), RangeText(), this);
+            return true;
+        }
+        return QSpinBox::event(Event);
+    }
+    void focusOutEvent(QFocusEvent* Event) override
+    {
+        TakeNearest();
+        QSpinBox::focusOutEvent(Event);
+    }
+    void keyPressEvent(QKeyEvent* Event) override
+    {
+        if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter)
+            TakeNearest();
+        QSpinBox::keyPressEvent(Event);
+    }
+
+private:
+    void TakeNearest()
+    {
+        bool ok = false;
+        const int typed = lineEdit()->text().trimmed().toInt(&ok);
+        if (!ok || (typed >= minimum() && typed <= maximum()))
+            return;
+        const int nearest = qBound(minimum(), typed, maximum());
+        setValue(nearest);
+        lineEdit()->setText(QString::number(nearest));
+        // After the focus has moved on: a change of focus closes a tip.
+        const QString tip = QStringLiteral("%1 liegt außerhalb des erlaubten Bereichs, der Wert ist jetzt %2. %3")
+                                .arg(typed)
+                                .arg(nearest)
+                                .arg(RangeText());
+        QTimer::singleShot(0, this, [this, tip] {
+            if (isVisible())
+                QToolTip::showText(mapToGlobal(QPoint(0, height())), tip, this, QRect(), 10000);
+        });
+    }
+};
+
+// The edit line carries the field's name.
 QSpinBox* UpDown(QWidget* Parent, const char* UdName, const char* EditName, int Min, int Max, int Digits)
 {
-    auto* ud = Named(new QSpinBox(Parent), UdName);
+    auto* ud = Named(new TUpDown(Parent), UdName);
+    ud->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     ud->setRange(Min, Max);
     ud->setAccelerated(true);
     if (QLineEdit* edit = ud->findChild<QLineEdit*>()) {
@@ -141,55 +201,16 @@ namespace {
 
 const QColor BottomBarColor(65, 65, 65);
 
-// A check box whose caption wraps in a narrow column.
-class TWrapCheckBox : public QCheckBox {
-public:
-    using QCheckBox::QCheckBox;
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int Width) const override
-    {
-        const QRect textRect = TextRect(QRect(0, 0, Width, 10000));
-        return qMax(IndicatorSize().height(), fontMetrics().boundingRect(textRect, Flags(), plainText()).height()) + 2;
-    }
-    QSize sizeHint() const override
-    {
-        const int w = IndicatorSize().width() + Gap() + fontMetrics().averageCharWidth() * 14;
-        return { w, heightForWidth(w) };
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        QStyleOptionButton opt;
-        initStyleOption(&opt);
-        const QSize ind = IndicatorSize();
-        opt.rect = QRect(0, 1, ind.width(), ind.height());
-        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &p, this);
-        const QRect textRect = TextRect(rect());
-        style()->drawItemText(&p, textRect, Flags(), palette(), isEnabled(), text(), QPalette::WindowText);
-        if (hasFocus()) {
-            QStyleOptionFocusRect focus;
-            focus.initFrom(this);
-            focus.rect = fontMetrics().boundingRect(textRect, Flags(), plainText()).adjusted(-1, 0, 1, 1);
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
-        }
-    }
-    bool hitButton(const QPoint& Pos) const override { return rect().contains(Pos); }
-
-private:
-    QSize IndicatorSize() const
-    {
-        return { style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this),
-            style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this) };
-    }
-    int Gap() const { return style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this); }
-    QRect TextRect(const QRect& Area) const { return Area.adjusted(IndicatorSize().width() + Gap(), 0, 0, 0); }
-    static int Flags() { return Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic; }
-    QString plainText() const { return QString(text()).remove(QLatin1Char('&')); }
-};
+// Tab reaches a group of radio buttons at its checked button (Qt's own
+// choice is the one that last had the focus, at first the first one).
+void TabStopOnCheckedRadio(const QList<QAbstractButton*>& Group)
+{
+    const bool anyChecked = std::any_of(Group.begin(), Group.end(), [](QAbstractButton* b) { return b->isChecked(); });
+    if (!anyChecked)
+        return;
+    for (QAbstractButton* b : Group)
+        b->setFocusPolicy(b->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+}
 
 QLabel* WrapLabel(const QString& Text, QWidget* Parent, const char* Name = nullptr)
 {
@@ -234,7 +255,7 @@ void TMainDlg::CreateActions()
         new QAction(QStringLiteral("Eigene Übungen/Musik einstellen..."), this), "acOwnExercisesSettings");
     connect(acOwnExercisesSettings, &QAction::triggered, this, &TMainDlg::acOwnExercisesSettingsExecute);
 
-    acActivePauseSelNone = Named(new QAction(QStringLiteral("Keine Auswählen"), this), "acActivePauseSelNone");
+    acActivePauseSelNone = Named(new QAction(QStringLiteral("Keine auswählen"), this), "acActivePauseSelNone");
     acActivePauseSelAll = Named(new QAction(QStringLiteral("Alle auswählen"), this), "acActivePauseSelAll");
     acEyeRelaxingSelNone = Named(new QAction(QStringLiteral("Keine auswählen"), this), "acEyeRelaxingSelNone");
     acEyeRelaxingSelAll = Named(new QAction(QStringLiteral("Alle auswählen"), this), "acEyeRelaxingSelAll");
@@ -278,7 +299,7 @@ void TMainDlg::CreateControls()
         false,
         { QStringLiteral("&Gewählte Aktivpause starten"), QStringLiteral("&Zufällige Aktivpause starten") });
     tsEyeRelaxing = CreateExerciseSheet("EyeRelaxing", "Augenrelaxing", QStringLiteral("Übung"),
-        QStringLiteral("Mit dem Augenrelaxing soll den durch Bildschrimarbeit belasteten Augen etwas Entspannung "
+        QStringLiteral("Mit dem Augenrelaxing soll den durch Bildschirmarbeit belasteten Augen etwas Entspannung "
                        "gegönnt werden."),
         false,
         { QStringLiteral("&Gewähltes Augenrelaxing starten"), QStringLiteral("&Zufälliges Augenrelaxing starten") });
@@ -382,6 +403,18 @@ void TMainDlg::CreateControls()
         FPrefs.IdleTime = Value;
         eIdleTimeChange();
     });
+    connect(udNaturalBreakMinutes, &QSpinBox::valueChanged, this, [this](int Value) {
+        if (FFilling || FSettings->FixedNaturalBreakMinutes() >= 0)
+            return;
+        FPrefs.NaturalBreakMinutes = Value;
+        SettingsChanged = true;
+    });
+    connect(cbHoldWhileBusy, &QCheckBox::toggled, this, [this](bool On) {
+        if (FFilling || FSettings->FixedHoldWhileBusy() >= 0)
+            return;
+        FPrefs.HoldWhileBusy = On;
+        SettingsChanged = true;
+    });
     connect(udEyeRelaxingAfter, &QSpinBox::valueChanged, this, [this](int Value) {
         if (FFilling)
             return;
@@ -389,8 +422,8 @@ void TMainDlg::CreateControls()
         eEyeRelaxingAfterChange();
     });
     // Leaving a field shows the position in effect.
-    for (QSpinBox* ud : { udExerciseIntervall, udIdleTime, udEyeRelaxingAfter, udCloseExerciseTimed,
-             udCloseExerciseTimedMaxExercises })
+    for (QSpinBox* ud : { udExerciseIntervall, udIdleTime, udNaturalBreakMinutes, udEyeRelaxingAfter,
+             udCloseExerciseTimed, udCloseExerciseTimedMaxExercises })
         connect(ud, &QSpinBox::editingFinished, this, [ud] { UD_EditExit(ud); });
     connect(cbShowWindowAtStart, &QCheckBox::toggled, this, [this](bool On) {
         if (FFilling)
@@ -425,9 +458,75 @@ void TMainDlg::CreateControls()
     connect(btnEditStartFixedTimes, &QPushButton::clicked, this, &TMainDlg::btnEditStartFixedTimesClick);
     connect(btnSettings, &QPushButton::clicked, acOwnExercisesSettings, &QAction::trigger);
 
+    CreateKeyboard();
+
     // The fixed client size, larger only where the desktop's font needs it.
     const QSize hint = sizeHint().expandedTo(QSize(808, 583));
     setFixedSize(hint);
+}
+
+// The keyboard: one Tab ring per sheet (the tab bar, the sheet's controls
+// in reading order, the pause button, the links; the hidden sheets' controls
+// are skipped), and Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDown and Ctrl+PgUp
+// over the sheets the user may see.
+void TMainDlg::CreateKeyboard()
+{
+    for (TLXLabel* link : { LXLabel1, LXLabel2, LXLabel3 })
+        link->setFocusPolicy(Qt::StrongFocus);
+    // The colour tab bar stands for the page control's own tabs.
+    pcMain->setFocusPolicy(Qt::NoFocus);
+    pcMain->tabBar()->setFocusPolicy(Qt::NoFocus);
+
+    // The sheets' controls keep the order in which they were made.
+    QList<QWidget*> chain { ColorTabs };
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (w->focusProxy() || !(w->focusPolicy() & Qt::TabFocus) || !pcMain->isAncestorOf(w))
+            continue;
+        chain << w;
+    }
+    chain << btnTogglePause << LXLabel1 << LXLabel2 << LXLabel3;
+    for (int i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
+
+    const auto sheetKeys = [this](std::initializer_list<QKeySequence> Keys, int Step) {
+        for (const QKeySequence& key : Keys) {
+            auto* shortcut = new QShortcut(key, this);
+            shortcut->setContext(Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this, Step] { StepSheet(Step); });
+        }
+    };
+    sheetKeys({ QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown) }, 1);
+    sheetKeys({ QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                  QKeySequence(Qt::CTRL | Qt::Key_PageUp) },
+        -1);
+}
+
+void TMainDlg::StepSheet(int Step)
+{
+    const int count = pcMain->count();
+    int index = pcMain->currentIndex();
+    for (int i = 0; i < count; ++i) {
+        index = (index + Step + count) % count;
+        if (pcMain->isTabVisible(index))
+            break;
+    }
+    if (index == pcMain->currentIndex())
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    const bool inBar = focus == ColorTabs;
+    const bool inOldSheet = focus && pcMain->isAncestorOf(focus);
+    pcMain->setCurrentIndex(index);
+    // The focus stays in the bar, or goes to the new sheet's first control.
+    if (inBar || !inOldSheet)
+        return;
+    QWidget* sheet = pcMain->widget(index);
+    for (QWidget* w = ColorTabs->nextInFocusChain(); w != ColorTabs; w = w->nextInFocusChain()) {
+        if (sheet->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    ColorTabs->setFocus(Qt::TabFocusReason);
 }
 
 QWidget* TMainDlg::CreateExerciseSheet(const char* Name, const char* Kind, const QString& ItemColumn,
@@ -559,6 +658,19 @@ void TMainDlg::CreateTimerSheet()
         row->addWidget(lIdleTime2);
         row->addStretch(1);
     }
+    lNaturalBreakMinutes1
+        = Named(new QLabel(QStringLiteral("Bildschirmsperre oder R&uhezustand ab"), gbStart), "lNaturalBreakMinutes1");
+    udNaturalBreakMinutes = UpDown(gbStart, "udNaturalBreakMinutes", "eNaturalBreakMinutes", 0, MaxNaturalBreakMinutes, 4);
+    lNaturalBreakMinutes1->setBuddy(udNaturalBreakMinutes);
+    lNaturalBreakMinutes2
+        = Named(new QLabel(QStringLiteral("Minuten zählt als Pause"), gbStart), "lNaturalBreakMinutes2");
+    {
+        auto* row = Row(gs, 17);
+        row->addWidget(lNaturalBreakMinutes1);
+        row->addWidget(udNaturalBreakMinutes);
+        row->addWidget(lNaturalBreakMinutes2);
+        row->addStretch(1);
+    }
     gs->addSpacing(6);
     rbStartFixedTimes
         = Named(new QRadioButton(QStringLiteral("Übungen zu &diesen Zeiten starten"), gbStart), "rbStartFixedTimes");
@@ -593,6 +705,10 @@ void TMainDlg::CreateTimerSheet()
         row->addWidget(lExercisesPossibleUhr);
         row->addStretch(1);
     }
+    cbHoldWhileBusy = Named(
+        new QCheckBox(QStringLiteral("Übung zu&rückhalten bei Vollbild oder „Nicht stören“"), gbStart),
+        "cbHoldWhileBusy");
+    Row(gs)->addWidget(cbHoldWhileBusy);
     cbHoldDuringCalls
         = Named(new QCheckBox(QStringLiteral("Keine Übung während eines Anrufs oder einer &Präsentation"), gbStart),
             "cbHoldDuringCalls");
@@ -675,16 +791,16 @@ void TMainDlg::CreateTimerSheet()
     // "Programmstart": more switches of the start join here.
     gbProgramStart = Named(new QGroupBox(QStringLiteral("Programmstart"), tsTimer), "GroupBox3");
     auto* gpr = new QVBoxLayout(gbProgramStart);
+    cbAutostart = Named(new QCheckBox(QStringLiteral("Mit der Anmeldung &starten"), gbProgramStart), "cbAutostart");
+    cbAutostart->setChecked(TAutostart().IsEnabled());
     cbShowWindowAtStart = Named(
-        new TWrapCheckBox(QStringLiteral("Dieses &Fenster beim Programmstart anzeigen"), gbProgramStart),
+        new QCheckBox(QStringLiteral("Dieses &Fenster beim Programmstart anzeigen"), gbProgramStart),
         "cbShowWindowAtStart");
     cbShowWindowAtStart->setChecked(true);
     auto* hint = WrapLabel(
         QStringLiteral("Sie erreichen dieses Fenster auch über das Hantelicon der Taskleistenecke."), gbProgramStart);
     hint->setObjectName(QStringLiteral("lProgramStartNote"));
     Button1 = Named(new QPushButton(QStringLiteral("Zei&gen"), gbProgramStart), "Button1");
-    cbAutostart = Named(new TWrapCheckBox(QStringLiteral("Mit der Anmeldung &starten"), gbProgramStart), "cbAutostart");
-    cbAutostart->setChecked(TAutostart().IsEnabled());
     gpr->addWidget(cbAutostart);
     gpr->addWidget(cbShowWindowAtStart);
     gpr->addWidget(hint);
@@ -694,9 +810,11 @@ void TMainDlg::CreateTimerSheet()
     auto* rightBox = new QWidget(tsTimer);
     rightBox->setLayout(right);
     right->setContentsMargins(0, 0, 0, 0);
-    // Narrow, but wide enough for the longest word of its captions.
-    const int longestWord = fontMetrics().horizontalAdvance(QStringLiteral("Programmstart"));
-    rightBox->setFixedWidth(qMax(120, longestWord + 2 * style()->pixelMetric(QStyle::PM_IndicatorWidth) + 32));
+    // As wide as its longest caption, on one line; the notes break into
+    // lines within that width.
+    for (QLabel* l : { note, hint })
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    rightBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     page->addWidget(rightBox, 0, 1, 2, 1);
 
     // The bottom row.
@@ -832,11 +950,15 @@ void TMainDlg::FillControls()
         break;
     }
     SetPrompterSoundIndex(FPrefs.PrompterSound);
+    TabStopOnCheckedRadio({ rbStartManually, rbStartTimer, rbStartFixedTimes });
+    TabStopOnCheckedRadio(FPrompterSoundGroup->buttons());
     cbShowWindowAtStart->setChecked(FPrefs.ShowWindowAtStart);
     udExerciseIntervall->setMinimum(TMainPreferences::IntervalMinimum(s));
     UD_SetPosition(udExerciseIntervall, FPrefs.ExerciseIntervall);
     UD_SetPosition(udIdleTime, FPrefs.IdleTime);
     UD_SetPosition(udEyeRelaxingAfter, FPrefs.EyeRelaxingAfter);
+    UD_SetPosition(udNaturalBreakMinutes, FPrefs.NaturalBreakMinutes);
+    cbHoldWhileBusy->setChecked(FPrefs.HoldWhileBusy);
     DisplayStartFixedTimes();
 
     // The administrator's locks.
@@ -1044,7 +1166,9 @@ void TMainDlg::FormDestroy()
     FSettings.reset();
 }
 
-void TMainDlg::LoadExercises()
+void TMainDlg::LoadExercises() { LoadExercises(nullptr); }
+
+void TMainDlg::LoadExercises(TCustomIniFile* Ini)
 {
     // The list views let go of the old entries before they are freed.
     if (HasControls()) {
@@ -1055,7 +1179,10 @@ void TMainDlg::LoadExercises()
         lvVitalizer->clear();
         FFilling = filling;
     }
-    FCatalogue->LoadExercises(*FSettings, GetIniName(), AppDir());
+    if (Ini)
+        FCatalogue->LoadExercises(*FSettings, *Ini, AppDir());
+    else
+        FCatalogue->LoadExercises(*FSettings, GetIniName(), AppDir());
     FillListViews();
 }
 
@@ -1097,12 +1224,17 @@ void TMainDlg::SaveSettings()
     if (!SettingsChanged || !FSettings)
         return;
     TLxIni ini(GetIniName());
-    FPrefs.WriteToIni(ini);
-    FSettings->SaveToIni(ini);
-    ActivePause().SaveActiveToIni(ini, QStringLiteral("ActivePause"));
-    EyeRelaxing().SaveActiveToIni(ini, QStringLiteral("EyeRelaxing"));
-    Vitalizer().SaveActiveToIni(ini, QStringLiteral("Vitalizer"));
-    FitnessTip().SaveActiveToIni(ini, QStringLiteral("FitnessTip"));
+    WriteSettings(ini);
+}
+
+void TMainDlg::WriteSettings(TCustomIniFile& Ini)
+{
+    FPrefs.WriteToIni(Ini);
+    FSettings->SaveToIni(Ini);
+    ActivePause().SaveActiveToIni(Ini, QStringLiteral("ActivePause"));
+    EyeRelaxing().SaveActiveToIni(Ini, QStringLiteral("EyeRelaxing"));
+    Vitalizer().SaveActiveToIni(Ini, QStringLiteral("Vitalizer"));
+    FitnessTip().SaveActiveToIni(Ini, QStringLiteral("FitnessTip"));
 }
 
 void TMainDlg::rgPrompterSoundClick()
@@ -1379,16 +1511,20 @@ void TMainDlg::iMrSunnyClick() { ShowMascot(NextMascot(maMrSunny)); }
 
 TTimerPageInput TMainDlg::TimerPageInput() const
 {
+    // The administrator's locks, not the controls' effective state: that is
+    // off too while a prompter or an exercise disables the whole window.
     TTimerPageInput in;
-    in.TimerEnabled = rbStartTimer->isEnabled();
+    in.TimerEnabled = FSettings->AllowExercisesStartTimer();
     in.TimerChecked = rbStartTimer->isChecked();
-    in.FixedTimesEnabled = rbStartFixedTimes->isEnabled();
+    in.FixedTimesEnabled = FSettings->AllowExercisesStartFixedTimes();
     in.FixedTimesChecked = rbStartFixedTimes->isChecked();
     in.FixedInterval = FSettings->FixedInterval();
-    in.WindowEnabled = cbExercisesPossibleFromTo->isEnabled();
+    in.WindowEnabled = FSettings->AllowOwnExercisesPossibleFromTo();
     in.WindowChecked = cbExercisesPossibleFromTo->isChecked();
     in.CloseTimedChecked = cbCloseExerciseTimed->isChecked();
     in.StartNextChecked = cbCloseExerciseTimedStartNext->isChecked();
+    in.HoldWhileBusyFixed = FSettings->FixedHoldWhileBusy() >= 0;
+    in.NaturalBreakFixed = FSettings->FixedNaturalBreakMinutes() >= 0;
     return in;
 }
 
@@ -1404,6 +1540,10 @@ void TMainDlg::EnableStartTypeControls()
     lIdleTime2->setEnabled(e.Idle);
     lStartFixedTimes->setEnabled(e.FixedTimes);
     btnEditStartFixedTimes->setEnabled(e.FixedTimes);
+    EnabledColor(udNaturalBreakMinutes, e.NaturalBreak);
+    lNaturalBreakMinutes1->setEnabled(e.NaturalBreak);
+    lNaturalBreakMinutes2->setEnabled(e.NaturalBreak);
+    cbHoldWhileBusy->setEnabled(e.HoldWhileBusy);
 }
 
 void TMainDlg::EnableUseExercisesPossibleFromToCtrls()
@@ -1417,13 +1557,13 @@ void TMainDlg::EnableUseExercisesPossibleFromToCtrls()
 
 void TMainDlg::EnableCloseExerciseTimedCtrls()
 {
-    // The start-next box first: the session limit depends on its state.
-    TTimerPageEnabling e = TimerPageEnabling(TimerPageInput());
+    // The session limit needs the start-next box, which is enabled exactly
+    // with the minutes field.
+    const TTimerPageEnabling e = TimerPageEnabling(TimerPageInput());
     cbCloseExerciseTimedStartNext->setEnabled(e.CloseTimed);
     EnabledColor(udCloseExerciseTimed, e.CloseTimed);
     lCloseExerciseTimed->setEnabled(e.CloseTimed);
-    e = TimerPageEnabling(TimerPageInput());
-    const bool max = e.MaxExercises && cbCloseExerciseTimedStartNext->isEnabled();
+    const bool max = e.MaxExercises && e.CloseTimed;
     EnabledColor(udCloseExerciseTimedMaxExercises, max);
     lCloseExerciseTimedMaxExercises1->setEnabled(max);
     lCloseExerciseTimedMaxExercises2->setEnabled(max);
@@ -1545,9 +1685,14 @@ void TMainDlg::acOwnExercisesSettingsExecute()
         return;
     FSettings->Assign(dlg.Settings());
     SettingsChanged = true;
-    // The selections and queues are written first: loading reads them back.
-    SaveSettings();
-    LoadExercises();
+    // The selections and queues are written first, and loading reads them
+    // back from what was written: when the file cannot take it (and the user
+    // gives up), the check marks still come from this run, not the old file.
+    TLxIni ini(GetIniName());
+    WriteSettings(ini);
+    ini.UpdateFile();
+    ini.SetSaveAtFree(false);
+    LoadExercises(&ini);
 }
 
 // ---------------------------------------------------------------------------
@@ -1639,26 +1784,51 @@ void TMainDlg::WndToTaskIco()
 {
     // Without a notification area the minimised window stays in the taskbar,
     // the only way back to it.
-    if (!QSystemTrayIcon::isSystemTrayAvailable() || !TaskIcon->isVisible())
+    if (!CanHideInTray())
         return;
+    if (!isMinimized()) {
+        hide();
+        return;
+    }
     QTimer::singleShot(0, this, [this] {
         if (isMinimized())
             hide();
     });
 }
 
-void TMainDlg::WndFromTaskIco()
-{
-    show();
-    RestoreApp();
-}
+bool TMainDlg::CanHideInTray() const { return QSystemTrayIcon::isSystemTrayAvailable() && TaskIcon->isVisible(); }
+
+void TMainDlg::WndFromTaskIco() { RestoreApp(); }
 
 void TMainDlg::RestoreApp()
 {
-    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    // The window left minimised and then hidden: it must lose the mark
+    // before it is shown, or the window system maps it iconified again.
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
+    // A window manager ignores the activation of a window that it has not
+    // mapped yet: ask again once the window is on screen, until it is active.
+    if (!FActivation) {
+        FActivation = new QTimer(this);
+        FActivation->setInterval(50);
+        connect(FActivation, &QTimer::timeout, this, [this] {
+            const bool exposed = windowHandle() && windowHandle()->isExposed();
+            if (!isVisible() || isActiveWindow() || ++FActivationTries > 100) {
+                FActivation->stop();
+                return;
+            }
+            if (exposed && FActivationTries % 4 == 1) {
+                raise();
+                activateWindow();
+            }
+        });
+    }
+    FActivationTries = 0;
+    if (!isActiveWindow())
+        FActivation->start();
 }
 
 void TMainDlg::ShowBaloon(bool ShowAlways)
@@ -1722,9 +1892,12 @@ void TMainDlg::closeEvent(QCloseEvent* Event)
         return;
     }
     if (!AllowClose && !FSessionEnding) {
-        // Closing hides Movendo in the notification area.
+        // Closing hides Movendo in the notification area: straight away, not
+        // iconified first, as the window manager's late answer to that would
+        // minimise the window again after it has come back. Without a
+        // notification area it waits minimised in the taskbar.
         Event->ignore();
-        if (isVisible())
+        if (isVisible() && !CanHideInTray())
             setWindowState(windowState() | Qt::WindowMinimized);
         else
             ApplicationEvents1Minimize();

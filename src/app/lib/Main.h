@@ -41,6 +41,7 @@ class QSpinBox;
 class QTabWidget;
 class QTimer;
 class TCatalogue;
+class TCustomIniFile;
 class TExerciseList;
 class TLXSoundPlayer;
 class TMvdTrayIcon;
@@ -108,6 +109,8 @@ public:
     void ResetSecondsToGo();
     void StartTypeChanged();
     void LoadExercises();
+    // The same with the selections from an open settings file.
+    void LoadExercises(TCustomIniFile* Ini);
     void PlayPrompterSound(int SoundID);
     // The sound player, made and the audio library initialised on first use.
     TLXSoundPlayer& EnsureSoundPlayer();
@@ -223,6 +226,8 @@ public:
     // The window from and to the notification area.
     void WndToTaskIco();
     void WndFromTaskIco();
+    // A notification area shows the icon: the window can hide there.
+    bool CanHideInTray() const;
     void RestoreApp();
 
     // The item index of rgPrompterSound (-1: none).
@@ -274,6 +279,9 @@ public:
     QLabel* lIdleTime1 = nullptr;
     QSpinBox* udIdleTime = nullptr;
     QLabel* lIdleTime2 = nullptr;
+    QLabel* lNaturalBreakMinutes1 = nullptr; // "Bildschirmsperre oder Ruhezustand ab"
+    QSpinBox* udNaturalBreakMinutes = nullptr;
+    QLabel* lNaturalBreakMinutes2 = nullptr; // "Minuten zählt als Pause"
     QPushButton* btnEditStartFixedTimes = nullptr;
     QLabel* lStartFixedTimes = nullptr;
     QCheckBox* cbExercisesPossibleFromTo = nullptr;
@@ -281,6 +289,7 @@ public:
     QLabel* lExercisesPossibleAnd = nullptr; // "und"
     QTimeEdit* dtpExercisesPossibleTo = nullptr;
     QLabel* lExercisesPossibleUhr = nullptr; // "Uhr"
+    QCheckBox* cbHoldWhileBusy = nullptr;
     QLabel* lSettingsBlockedByAdmin = nullptr;
     QCheckBox* cbCloseExerciseTimed = nullptr;
     QSpinBox* udCloseExerciseTimed = nullptr;
@@ -358,6 +367,9 @@ private:
     void CreateTimerSheet();
     void CreateRightPanel();
     void CreateBottomBar();
+    void CreateKeyboard();
+    // Shows the next (Step 1) or previous (-1) sheet the user may see.
+    void StepSheet(int Step);
     void FillControls();
     void ShowMascot(int Which);
     // The check-mark steps for a list's item after it changed.
@@ -371,6 +383,8 @@ private:
     // window: this window is disabled, timers and the notification menu
     // stay alive.
     void ExecuteExercise(TExercise& Exercise, TExerciseList& SoundSource, const TGetExerciseEvent& OnGetNextExercise);
+    // The preferences, the settings and the selections into Ini.
+    void WriteSettings(TCustomIniFile& Ini);
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
@@ -388,4 +402,7 @@ private:
     bool FShown = false;
     bool FTerminating = false;
     bool FSessionEnding = false;
+    // Asks for the activation again until the window manager grants it.
+    QTimer* FActivation = nullptr;
+    int FActivationTries = 0;
 };

@@ -116,6 +116,13 @@ void TMainPreferences::ReadFromIni(TCustomIniFile& Ini, const TSettings& Setting
     const int bench = Ini.ReadInteger(SettingsSection, KeyBenchIntervalSeconds, 0);
     BenchIntervalSeconds
         = bench > 0 && IntervalMinimum(Settings) <= MinExerciseIntervall ? std::clamp(bench, 5, 3600) : 0;
+    // The administrator's values take the place of the user's.
+    HoldWhileBusyFixed = Settings.FixedHoldWhileBusy() >= 0;
+    if (HoldWhileBusyFixed)
+        HoldWhileBusy = Settings.FixedHoldWhileBusy() != 0;
+    NaturalBreakMinutesFixed = Settings.FixedNaturalBreakMinutes() >= 0;
+    if (NaturalBreakMinutesFixed)
+        NaturalBreakMinutes = std::min(Settings.FixedNaturalBreakMinutes(), MaxNaturalBreakMinutes);
 }
 
 void TMainPreferences::WriteToIni(TCustomIniFile& Ini) const
@@ -126,8 +133,10 @@ void TMainPreferences::WriteToIni(TCustomIniFile& Ini) const
     Ini.WriteInteger(SettingsSection, KeyExerciseIntervall, ExerciseIntervall);
     Ini.WriteInteger(SettingsSection, KeyEyeRelaxingAfter, EyeRelaxingAfter);
     Ini.WriteInteger(SettingsSection, KeyIdleTime, IdleTime);
-    Ini.WriteBool(SettingsSection, KeyHoldWhileBusy, HoldWhileBusy);
-    Ini.WriteInteger(SettingsSection, KeyNaturalBreakMinutes, NaturalBreakMinutes);
+    if (!HoldWhileBusyFixed)
+        Ini.WriteBool(SettingsSection, KeyHoldWhileBusy, HoldWhileBusy);
+    if (!NaturalBreakMinutesFixed)
+        Ini.WriteInteger(SettingsSection, KeyNaturalBreakMinutes, NaturalBreakMinutes);
     if (!HoldDuringCallsLocked)
         Ini.WriteBool(SettingsSection, KeyHoldDuringCalls, HoldDuringCalls);
 }

@@ -52,6 +52,9 @@ struct TMainPreferences {
     // in place of the interval, for benches and end-to-end tests that drive
     // many exercises through the real program; 0: off. Read, never written.
     int BenchIntervalSeconds = 0;
+    // The administrator sets these two: the user's keys stay as they are.
+    bool HoldWhileBusyFixed = false;
+    bool NaturalBreakMinutesFixed = false;
 
     // Reads the preferences after the settings object and the catalogue have
     // read theirs from the same open file. Writes the one-time changes into

@@ -39,6 +39,9 @@ TTimerPageEnabling TimerPageEnabling(const TTimerPageInput& In)
     e.CloseTimed = In.CloseTimedChecked;
     // The start-next box is enabled exactly with the minutes field.
     e.MaxExercises = In.CloseTimedChecked && e.CloseTimed && In.StartNextChecked;
+    e.HoldWhileBusy = !In.HoldWhileBusyFixed;
+    // The break restarts the countdown of the timer.
+    e.NaturalBreak = e.Idle && !In.NaturalBreakFixed;
     return e;
 }
 
@@ -46,7 +49,8 @@ bool SettingsBlockedByAdmin(const TSettings& Settings)
 {
     return !Settings.AllowOwnExercisesPossibleFromTo() || !Settings.AllowExercisesStartManually()
         || !Settings.AllowExercisesStartTimer() || !Settings.AllowExercisesStartFixedTimes()
-        || Settings.HoldDuringCallsRight() >= 0;
+        || Settings.HoldDuringCallsRight() >= 0 || Settings.FixedHoldWhileBusy() >= 0
+        || Settings.FixedNaturalBreakMinutes() >= 0;
 }
 
 TMascot NextMascot(TMascot Current)

@@ -35,6 +35,8 @@ struct TTimerPageInput {
     bool WindowChecked = false;
     bool CloseTimedChecked = false; // cbCloseExerciseTimed
     bool StartNextChecked = false; // cbCloseExerciseTimedStartNext
+    bool HoldWhileBusyFixed = false; // the administrator sets "HoldWhileBusy"
+    bool NaturalBreakFixed = false; // the administrator sets "NaturalBreakMinutes"
 };
 
 // Which groups of controls are enabled.
@@ -45,13 +47,16 @@ struct TTimerPageEnabling {
     bool Window = false; // the time pickers, "und", "Uhr"
     bool CloseTimed = false; // minutes field and label, cbCloseExerciseTimedStartNext
     bool MaxExercises = false; // "Sitzung beenden nach" field and labels
+    bool HoldWhileBusy = false; // cbHoldWhileBusy
+    bool NaturalBreak = false; // eNaturalBreakMinutes, udNaturalBreakMinutes and its labels
     bool operator==(const TTimerPageEnabling&) const = default;
 };
 
 TTimerPageEnabling TimerPageEnabling(const TTimerPageInput& In);
 
-// The red notice shows when the administrator forbids a start type,
-// imposes the time window or decides the hold during calls.
+// The red notice shows when the administrator forbids a start type or
+// imposes the time window, the holding while busy, the natural break or the
+// hold during calls.
 bool SettingsBlockedByAdmin(const TSettings& Settings);
 
 // The mascots, numbered as the random choice at creation picks them.

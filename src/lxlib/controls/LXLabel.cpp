@@ -8,7 +8,9 @@
 #include <QEnterEvent>
 #include <QEvent>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -175,6 +177,43 @@ void TLXLabel::mouseReleaseEvent(QMouseEvent* Event)
         return;
     }
     QLabel::mouseReleaseEvent(Event);
+}
+
+void TLXLabel::keyPressEvent(QKeyEvent* Event)
+{
+    const int key = Event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+        && !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !Event->isAutoRepeat()) {
+        Event->accept();
+        Click();
+        return;
+    }
+    QLabel::keyPressEvent(Event);
+}
+
+void TLXLabel::paintEvent(QPaintEvent* Event)
+{
+    QLabel::paintEvent(Event);
+    if (!hasFocus())
+        return;
+    // A dotted frame in the caption's colour, seen on any background.
+    QPainter p(this);
+    QPen pen(palette().color(foregroundRole()), 1, Qt::DotLine);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TLXLabel::focusInEvent(QFocusEvent* Event)
+{
+    QLabel::focusInEvent(Event);
+    update();
+}
+
+void TLXLabel::focusOutEvent(QFocusEvent* Event)
+{
+    QLabel::focusOutEvent(Event);
+    update();
 }
 
 void TLXLabel::Click()

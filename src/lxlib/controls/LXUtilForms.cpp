@@ -65,8 +65,10 @@ void EnabledColor(QWidget* Control)
 {
     if (!Control)
         return;
+    // The control's own state: a window disabled for a while (a modal
+    // window on top) must not leave its fields grey.
     QPalette pal = Control->palette();
-    pal.setColor(QPalette::Base, EnabledColor(Control->isEnabled()));
+    pal.setColor(QPalette::Base, EnabledColor(!Control->testAttribute(Qt::WA_ForceDisabled)));
     Control->setPalette(pal);
 }
 

@@ -1021,6 +1021,11 @@ void TLxColorTabs::keyPressEvent(QKeyEvent* Event)
         return;
     }
     Event->accept();
+    // Steered with the keyboard now: the focus shows.
+    if (FFocusedByMouse) {
+        FFocusedByMouse = false;
+        update();
+    }
     const int target = FOptions.ActivePageIndex + step;
     if (!FPages->PageIndexIsValid(target))
         return;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 QPixmap VendorLogo()
@@ -36,6 +37,15 @@ QPixmap VendorLogo()
 }
 
 int Bottom(const QWidget* W) { return W->y() + W->height(); }
+
+// The width of a label's longest line, unbroken.
+int TextWidth(const QLabel* Label)
+{
+    int width = 0;
+    for (const QString& line : Label->text().split(QLatin1Char('\n')))
+        width = std::max(width, Label->fontMetrics().horizontalAdvance(line));
+    return width + 2 * Label->margin() + 2;
+}
 int Right(const QWidget* W) { return W->x() + W->width(); }
 } // namespace
 
@@ -102,7 +112,9 @@ TInfoForm::TInfoForm(const TLxMakerInfo& Info, QWidget* Parent)
     lTextTop = new QLabel(top.join(QStringLiteral("\n\n")), pnlContent);
     lTextTop->setObjectName(QStringLiteral("lTextTop"));
     lTextTop->setTextFormat(Qt::PlainText);
-    lTextTop->setWordWrap(false);
+    // Long comments (the health note) break into lines: the box stays
+    // narrow enough for a small screen.
+    lTextTop->setWordWrap(true);
 
     bvLine = new QFrame(pnlContent);
     bvLine->setObjectName(QStringLiteral("bvLine"));
@@ -166,13 +178,24 @@ void TInfoForm::showEvent(QShowEvent* Event)
     QDialog::showEvent(Event);
 }
 
+int TInfoForm::MaxTopTextWidth() const
+{
+    // A comfortable line of about 75 characters, and never wider than the
+    // screen leaves beside the blue panel (with room for the frame).
+    int width = fontMetrics().averageCharWidth() * 75;
+    if (const QScreen* s = screen())
+        width = std::min(width, s->availableGeometry().width() - PanelWidth - SPACE_COL - SPACE_RIGHT - 40);
+    return std::max(width, 200);
+}
+
 void TInfoForm::LayoutForm()
 {
     const int left = SPACE_COL;
     lProduktName->move(left, 24);
     lVersion->adjustSize();
     lVersion->move(left, Bottom(lProduktName) + 2);
-    lTextTop->adjustSize();
+    const int textWidth = std::min(TextWidth(lTextTop), MaxTopTextWidth());
+    lTextTop->resize(textWidth, lTextTop->heightForWidth(textWidth));
     lTextTop->move(left, Bottom(lVersion) + 16);
     lAnschrift->adjustSize();
     lTelFax->adjustSize();

@@ -24,6 +24,8 @@ public:
 
     // Places the controls (done when shown; tests call it directly).
     void LayoutForm();
+    // The top text breaks into lines at this width.
+    int MaxTopTextWidth() const;
 
 private:
     TLxMakerInfo FInfo;

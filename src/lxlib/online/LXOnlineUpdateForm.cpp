@@ -9,6 +9,7 @@
 #include "ProxyDlg.h"
 #include "Wish.h"
 
+#include <QGuiApplication>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -200,7 +201,11 @@ void TOnlineUpdateDlg::Init(TAutoUpdateInterval Interval, int NewLastMsgID, TLXO
     FNewLastMsgID = NewLastMsgID;
     FAction = Action;
     if (OnlineUpdate)
-        setWindowTitle(OnlineUpdate->Identity().AppAndVer + QStringLiteral(" Update-Assistent"));
+        // The window system adds the program's name and version (the
+        // application's display name) after the title.
+        setWindowTitle(QGuiApplication::applicationDisplayName() == OnlineUpdate->Identity().AppAndVer
+                ? QStringLiteral("Update-Assistent")
+                : OnlineUpdate->Identity().AppAndVer + QStringLiteral(" Update-Assistent"));
     int index = 0;
     for (int i = 0; i < 4; ++i)
         if (ListIntervals[i] == Interval)

@@ -37,7 +37,8 @@ QString DefaultCaption(TMsgDlgType Type)
     case TMsgDlgType::mtConfirmation:
         return QStringLiteral("Bestätigen");
     default:
-        return QStringLiteral("Movendo");
+        // The window system names the program after every title.
+        return QString();
     }
 }
 

@@ -10,9 +10,23 @@
 //   AppTestHelper terminate     std::terminate after the start marker
 //   AppTestHelper start [stay]  start marker only (stay: then wait to be killed); prints CRASHED when the last
 //                               run did not end normally, then ends normally
+//   AppTestHelper reload <appdir>
+//                               the main window (offscreen) with the catalogue of appdir: "Keine auswählen"
+//                               on the active pauses, then the own-exercises dialog confirmed; message boxes
+//                               answer Cancel. Prints BOX per message and CHECKED=<n> after the reload
+#include "LXUtil.h"
 #include "LxMadExcept.h"
+#include "Main.h"
+#include "MessageBoxes.h"
 #include "MvdApplication.h"
 #include "SingleInstance.h"
+#include "controls/LXUtilForms.h"
+#include "controls/LxListView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 
 #include <QDir>
 #include <QSysInfo>
@@ -164,10 +178,59 @@ int Start(int argc, char** argv)
     return 0;
 }
 
+// Every box is answered with Cancel (or what closing it gives).
+class TCancellingBoxes final : public IMessageBoxes {
+public:
+    int MessageDlg(const QString& Text, TMsgDlgType, TMsgDlgButtons Buttons, const QString&, TMsgDlgBtn) override
+    {
+        std::printf("BOX %s\n", qPrintable(QString(Text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        std::fflush(stdout);
+        return Buttons & mbCancel ? mrCancel : MsgDlgCloseResult(Buttons);
+    }
+    void Beep() override { }
+};
+
+int Reload(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TCancellingBoxes boxes;
+    SetMsgBoxes(&boxes);
+    SetAppDir(QString::fromLocal8Bit(argv[2]));
+    int checked = -1;
+    {
+        TMainDlg dlg;
+        dlg.EnsureControls();
+        dlg.acActivePauseSelNone->trigger();
+        // The own-exercises dialog, confirmed as it is.
+        QTimer::singleShot(0, [] {
+            for (int i = 0; i < 500 && !QApplication::activeModalWidget(); ++i) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                QThread::msleep(10);
+            }
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                if (auto* ok = d->findChild<QPushButton*>(QStringLiteral("Button1")))
+                    ok->click();
+                else
+                    d->accept();
+            }
+        });
+        dlg.acOwnExercisesSettings->trigger();
+        checked = LV_CheckCount(dlg.lvActivePause);
+        std::printf("ITEMS=%d\n", dlg.lvActivePause->topLevelItemCount());
+    }
+    std::printf("CHECKED=%d\n", checked);
+    std::fflush(stdout);
+    SetMsgBoxes(nullptr);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 3 && std::strcmp(argv[1], "reload") == 0)
+        return Reload(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "si") == 0)
         return RunSingleInstance(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "lock") == 0)

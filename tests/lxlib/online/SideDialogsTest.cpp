@@ -112,6 +112,30 @@ TEST_F(SideDialogs, AboutBoxLayoutFollowsItsSpacingRules)
     }
 }
 
+TEST_F(SideDialogs, AboutBoxWithTheHealthNoteFitsASmallScreenAndKeepsItsRules)
+{
+    Info.Address = { "Am Kornmarkt 12", "79098 Freiburg", "Deutschland" };
+    Info.TelFax = "Tel: 0761 123450\nFax: 0761 123459";
+    Info.Comment2 = QStringLiteral(
+        "Sie sollten Informationen aus Movendo niemals als alleinige Quelle für gesundheitsbezogene Entscheidungen "
+        "verwenden. Bei gesundheitlichen Beschwerden fragen Sie Ihren Arzt oder Apotheker.");
+    TInfoForm form(Info);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    Snap(&form, "info-health-note");
+    auto* top = static_cast<QLabel*>(Find(&form, "lTextTop"));
+    // A frame of the window manager included, it fits 1280 x 720.
+    EXPECT_LE(form.width() + 20, 1280);
+    EXPECT_LE(form.height() + 60, 720);
+    EXPECT_LE(top->width(), form.MaxTopTextWidth());
+    EXPECT_GT(top->height(), 4 * top->fontMetrics().lineSpacing()) << "the note breaks into lines (the rights take two, one is blank)";
+    EXPECT_TRUE(top->text().endsWith(QStringLiteral("Arzt oder Apotheker."))) << "nothing of it is cut";
+    EXPECT_GE(top->height(), top->heightForWidth(top->width()));
+    EXPECT_EQ(Top(Find(&form, "bvLine")) - Bottom(top), 9);
+    EXPECT_EQ(form.width() - Right(Find(&form, "btnClose")), 32);
+    EXPECT_LE(Right(top), Right(Find(&form, "bvLine")));
+}
+
 TEST_F(SideDialogs, ProductNameShrinksUntilItFits)
 {
     TLxMakerInfo info = Info;

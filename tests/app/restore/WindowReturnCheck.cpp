@@ -1,0 +1,236 @@
+// Under a virtual X server with the window manager openbox and the XEmbed
+// notification area "trayer": the main window is closed to the notification
+// area with Alt+F4 and brought back, RETURN_ROUNDS times by each way (a click
+// on the icon, "Öffnen..." in the icon's menu, a second start of the
+// program). Every return must show the window mapped, not minimised, on top
+// and active; each one is counted, and every failure names its round.
+//
+//   window_return_check MOVENDO [ROUNDS]   (run under xvfb-run; starts
+//                                           openbox and trayer itself)
+#include "../helpers/CheckSteps.h"
+#include "AppInfo.h"
+#include "Fakes.h"
+#include "LXUtil.h"
+#include "LxIni.h"
+#include "Main.h"
+#include "SingleInstance.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+using CheckSteps::Expect;
+using CheckSteps::WaitFor;
+
+// A tool run as another program would run it; our events go on meanwhile.
+QString Run(const QString& Program, const QStringList& Args, int* ExitCode = nullptr)
+{
+    QProcess p;
+    p.start(Program, Args);
+    if (!WaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000, qPrintable(Program + u' ' + Args.value(0))))
+        p.kill();
+    p.waitForFinished(1000);
+    if (ExitCode)
+        *ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+// Quiet waiting: the rounds print one line each, not one per wait.
+bool Until(const std::function<bool()>& Done, int LimitMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Done()) {
+        if (t.elapsed() > LimitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+QWidget* IconWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qstrcmp(w->metaObject()->className(), "QSystemTrayIconSys") == 0 && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// The pointer first goes elsewhere: a move with --sync to where it already
+// is would wait for a motion that never comes.
+bool ClickAt(QWidget* Window, const QPoint& At, int Button)
+{
+    int rc = -1;
+    Run(QStringLiteral("xdotool"), { "mousemove", "600", "500" }, &rc);
+    Run(QStringLiteral("xdotool"),
+        { "mousemove", "--sync", "--window", QString::number(Window->winId()), QString::number(At.x()),
+            QString::number(At.y()) },
+        &rc);
+    if (rc != 0)
+        return false;
+    Run(QStringLiteral("xdotool"), { "click", QString::number(Button) }, &rc);
+    return rc == 0;
+}
+
+// What the X server and the window manager say about the window.
+bool MappedOnScreen(const TMainDlg& Dlg)
+{
+    return Run(QStringLiteral("xwininfo"), { "-id", QString::number(Dlg.winId()) })
+        .contains(QLatin1String("Map State: IsViewable"));
+}
+bool ActiveForTheWindowManager(const TMainDlg& Dlg)
+{
+    return Run(QStringLiteral("xdotool"), { "getactivewindow" }) == QString::number(Dlg.winId());
+}
+bool Back(const TMainDlg& Dlg)
+{
+    return Dlg.isVisible() && !Dlg.isMinimized() && Dlg.isActiveWindow();
+}
+
+enum TWay { wyIcon, wyMenu, wySecondStart };
+const char* const WayNames[] = { "a click on the icon", "\"Öffnen...\" in the icon's menu", "a second start" };
+
+bool BringBack(TMainDlg& Dlg, TWay Way, const QString& Movendo)
+{
+    QWidget* icon = IconWindow();
+    switch (Way) {
+    case wyIcon:
+        return icon && ClickAt(icon, icon->rect().center(), 1);
+    case wyMenu: {
+        if (!icon || !ClickAt(icon, icon->rect().center(), 3))
+            return false;
+        if (!Until([&] { return Dlg.popTray->isVisible(); }, 20000))
+            return false;
+        return ClickAt(Dlg.popTray, Dlg.popTray->actionGeometry(Dlg.ffnen1).center(), 1);
+    }
+    case wySecondStart: {
+        int rc = -1;
+        Run(Movendo, {}, &rc);
+        return rc == 0;
+    }
+    }
+    return false;
+}
+
+int Check(const QString& Movendo, int Rounds)
+{
+    QTemporaryDir appDir, home;
+    const QString runtime = home.path() + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The second start must find this program: the same home, the same runtime folder.
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    SetAppDir(appDir.path());
+    {
+        TLxIni ini(GetIniName());
+        ini.WriteString(QStringLiteral("Settings"), QStringLiteral("ShowHealthDisclaimer"), "0");
+        // No balloon over the icon.
+        ini.WriteString(QStringLiteral("Settings"), QStringLiteral("ShowBaloonCount"), "3");
+    }
+
+    QProcess wm;
+    wm.start(QStringLiteral("openbox"), { "--sm-disable" });
+    if (!WaitFor(
+            [] {
+                return Run(QStringLiteral("xprop"), { "-root", "_NET_SUPPORTING_WM_CHECK" })
+                    .contains(QLatin1String("window id"));
+            },
+            90000, "the window manager openbox"))
+        return 1;
+    QProcess panel;
+    panel.start(QStringLiteral("trayer"), { "--expand", "true", "--widthtype", "request", "--height", "24" });
+    if (!WaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 90000, "the notification area of trayer"))
+        return 1;
+    if (!Expect(SingleInstanceCreate(MvdUniqueAppName, MvdProductName, true), "this program is the first instance"))
+        return 1;
+
+    TFakeIdleTime idle;
+    int result = 1;
+    {
+        TMainDlg dlg;
+        dlg.SetTitle();
+        dlg.ShowTaskIcon();
+        dlg.show();
+        if (!WaitFor([&] { return IconWindow() != nullptr; }, 90000, "the icon in the notification area")
+            || !WaitFor([&] { return Back(dlg) && MappedOnScreen(dlg); }, 90000, "the window on screen and active"))
+            return 1;
+        Run(QStringLiteral("xdotool"), { "search", "--sync", "--onlyvisible", "--classname", "window_return_check" });
+
+        int total = 0;
+        for (TWay way : { wyIcon, wyMenu, wySecondStart }) {
+            int returned = 0;
+            for (int round = 1; round <= Rounds; ++round) {
+                // Alt+F4 to the window in front: the window manager asks it
+                // to close, and it goes to the notification area.
+                Run(QStringLiteral("xdotool"), { "key", "--clearmodifiers", "alt+F4" });
+                if (!Until([&] { return !dlg.isVisible(); }, 20000)) {
+                    Expect(false, QStringLiteral("%1, round %2: Alt+F4 put the window away").arg(WayNames[way]).arg(round));
+                    continue;
+                }
+                const bool asked = BringBack(dlg, way, Movendo);
+                const bool back = asked
+                    && Until([&] { return Back(dlg) && MappedOnScreen(dlg) && ActiveForTheWindowManager(dlg); }, 20000);
+                if (back) {
+                    ++returned;
+                    continue;
+                }
+                Expect(false,
+                    QStringLiteral("%1, round %2: the window came back (asked: %3, visible: %4, minimised: %5, "
+                                   "active: %6, mapped: %7, active for the window manager: %8, Qt's active window: %9)")
+                        .arg(WayNames[way])
+                        .arg(round)
+                        .arg(asked)
+                        .arg(dlg.isVisible())
+                        .arg(dlg.isMinimized())
+                        .arg(dlg.isActiveWindow())
+                        .arg(MappedOnScreen(dlg))
+                        .arg(ActiveForTheWindowManager(dlg))
+                        .arg(QApplication::activeWindow()
+                                ? QString::fromLatin1(QApplication::activeWindow()->metaObject()->className())
+                                : QStringLiteral("none")));
+                // On with the next round from a window in front.
+                dlg.RestoreApp();
+                Until([&] { return Back(dlg); }, 20000);
+            }
+            Expect(returned == Rounds, QStringLiteral("%1: %2 of %3 returns").arg(WayNames[way]).arg(returned).arg(Rounds));
+            total += returned;
+        }
+        std::printf("returns counted: %d of %d\n", total, 3 * Rounds);
+        result = CheckSteps::Failed() ? 1 : 0;
+    }
+    SingleInstanceClose();
+    panel.terminate();
+    panel.waitForFinished(10000);
+    wm.terminate();
+    wm.waitForFinished(10000);
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QStandardPaths::setTestModeEnabled(true);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: window_return_check MOVENDO [ROUNDS]\n");
+        return 2;
+    }
+    const int rounds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 50;
+    return Check(QString::fromLocal8Bit(argv[1]), rounds > 0 ? rounds : 50);
+}
