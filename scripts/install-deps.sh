@@ -11,14 +11,15 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   # a compiler cache for rebuilds in several checkouts (CMakeLists.txt uses it when present)
   ccache
-  # Qt 6.4
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-translations-l10n libgl-dev
+  # Qt 6.4; the history file goes through Qt SQL's SQLite driver
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-translations-l10n libgl-dev libqt6sql6-sqlite
   # sound, encryption, idle time
   libsdl2-dev libmpg123-dev libssl-dev libx11-dev libxss-dev libxtst-dev
   # MP3 files made by the sound tests
   libmp3lame-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus-daemon
+  # tests and benchmarks; the history's export read back by Python's CSV reader, in
+  # German time with its summer time, and its read-only case run as another user
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus-daemon python3 tzdata util-linux
   # the notification-area host and window lister of the start-up test and bench/tray-rest.sh
   trayer x11-utils
   # the player tests on a virtual display: clicks and keys, screenshots, and a

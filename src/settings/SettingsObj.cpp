@@ -120,6 +120,7 @@ void TSettings::LockRights()
     FAllowExercisesStartManually = false;
     FAllowExercisesStartFixedTimes = false;
     FAllowExercisesStartTimer = false;
+    FAllowStatistics = false;
     FAllowOwnExercisesPossibleFromTo = true;
 }
 
@@ -140,6 +141,7 @@ void TSettings::LoadRightsFromIni(TCustomIniFile& Ini)
     FAllowExercisesStartManually = Ini.ReadBool(kRights, QStringLiteral("AllowExercisesStartManually"), true);
     FAllowExercisesStartFixedTimes = Ini.ReadBool(kRights, QStringLiteral("AllowExercisesStartFixedTimes"), true);
     FAllowExercisesStartTimer = Ini.ReadBool(kRights, QStringLiteral("AllowExercisesStartTimer"), true);
+    FAllowStatistics = Ini.ReadBool(kRights, QStringLiteral("AllowStatistics"), true);
 
     const TDateTime from = INI_ReadTime(Ini, kRights, QStringLiteral("ExercisesPossibleFrom"), 0);
     const TDateTime to = INI_ReadTime(Ini, kRights, QStringLiteral("ExercisesPossibleTo"), 0);

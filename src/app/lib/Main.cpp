@@ -9,6 +9,7 @@
 #include "LxIni.h"
 #include "MessageBoxes.h"
 #include "PlayerProcess.h"
+#include "ProgramHistory.h"
 #include "Prompter.h"
 #include "Scheduler.h"
 #include "SchedulerWidgets.h"
@@ -924,6 +925,7 @@ void TMainDlg::FormCreate()
         FSettings->LoadFromIni(ini);
         LoadExercises();
         FPrefs.ReadFromIni(ini, *FSettings);
+        FHistory = std::make_unique<TProgramHistory>(*FSettings, ini);
         ShowHealthDisclaimer = FPrefs.ShowHealthDisclaimer;
         StartType = FPrefs.StartType;
         rgPrompterSoundClick();
@@ -1010,6 +1012,7 @@ void TMainDlg::FormDestroy()
         FPlayer->Close();
     Timer = TimerFixedAndPossible = nullptr;
     FScheduler.reset();
+    FHistory.reset();
     FSchedulerHost.reset();
     FCatalogue.reset();
     if (SoundPlayer) {
