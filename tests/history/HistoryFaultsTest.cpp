@@ -10,6 +10,7 @@
 #include "HistoryTestUtil.h"
 #include "TestUtil.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -249,8 +250,9 @@ TEST(HistoryFaultsTest, FullDiskLosesNothingAndTheProgramGoesOn)
         ASSERT_EQ(r.ExitCode, 0) << r.Output.toStdString();
         EXPECT_TRUE(r.Output.contains(QStringLiteral("movendo-fault: fired")));
         EXPECT_EQ(r.Pending, c.Pending) << r.Output.toStdString();
-        if (c.Pending > 0)
+        if (c.Pending > 0) {
             EXPECT_EQ(r.Failure, int(hfFull));
+        }
         EXPECT_EQ(r.Notices, 1) << r.Output.toStdString();
         EXPECT_TRUE(r.Output.contains(QStringLiteral("Datenträger voll"))) << r.Output.toStdString();
         EXPECT_EQ(THistoryQueries(file).EventCount(), c.Rows);

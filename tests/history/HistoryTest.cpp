@@ -38,7 +38,7 @@ struct TPeriod {
     int WeekDone, WeekMinutes; // the second week, seen on its Sunday
 };
 
-void Run(THistoryFixture& F, TZoneClock& Clock, const QDate& First, const std::vector<TStep>& Steps)
+void Simulate(THistoryFixture& F, TZoneClock& Clock, const QDate& First, const std::vector<TStep>& Steps)
 {
     const auto ap = MakeExercise(QStringLiteral("/data/Activepause/Nacken_dehnen"), etActivePause, QStringLiteral("Nacken"));
     for (const TStep& s : Steps) {
@@ -125,7 +125,7 @@ TEST(HistoryTest, CountsPerDayOverAFortnightAcrossMidnightAndSummerTime)
         TFakeMessageBoxes boxes;
         THistoryFixture f;
         TZoneClock clock(QDateTime(p.First, QTime(8, 0)));
-        Run(f, clock, p.First, p.Steps);
+        Simulate(f, clock, p.First, p.Steps);
         ASSERT_TRUE(f.Store.Flush());
 
         clock.SetLocal(QDateTime(p.First.addDays(13), QTime(23, 59, 59)));
@@ -162,7 +162,7 @@ TEST(HistoryTest, SpringFortnightKeepsTheOtherCounts)
     THistoryFixture f;
     const QDate first(2026, 3, 23);
     TZoneClock clock(QDateTime(first, QTime(8, 0)));
-    Run(f, clock, first, { { 0, "09:00:00", 'X', 120 }, { 0, "11:00:00", 'P', 10 }, { 0, "16:30:00", 'T' },
+    Simulate(f, clock, first, { { 0, "09:00:00", 'X', 120 }, { 0, "11:00:00", 'P', 10 }, { 0, "16:30:00", 'T' },
                               { 3, "10:05:00", 'H' }, { 3, "12:00:00", 'F' } });
     ASSERT_TRUE(f.Store.Flush());
     THistoryQueries q(f.Store.FileName());
