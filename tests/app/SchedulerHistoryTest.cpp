@@ -2,6 +2,7 @@
 // administrator's right switches the recording off.
 #include "CustomIniFile.h"
 #include "HistoryEvents.h"
+#include "HistoryStore.h"
 #include "LxMemIni.h"
 #include "ProgramHistory.h"
 #include "Prompter.h"
