@@ -4,7 +4,7 @@
 //
 // The read-only and full-disk cases run this test program again as a child
 // (as an ordinary user, or with the write-failure shim preloaded); the
-// child's part is a disabled test that only runs there.
+// child's part is a test registered only there.
 #include "Fakes.h"
 #include "HistoryQueries.h"
 #include "HistoryTestUtil.h"
@@ -68,8 +68,7 @@ TChild RunChild(const QString& Test, const QString& File, const QStringList& Pre
     for (const QString& kv : Env)
         env.insert(kv.section(u'=', 0, 0), kv.section(u'=', 1));
     p.setProcessEnvironment(env);
-    const QStringList args = { QStringLiteral("--gtest_also_run_disabled_tests"),
-        QStringLiteral("--gtest_filter=HistoryChild.DISABLED_") + Test };
+    const QStringList args = { QStringLiteral("--gtest_filter=HistoryChild.") + Test };
     if (Prefix.isEmpty())
         p.start(QCoreApplication::applicationFilePath(), args);
     else
@@ -90,22 +89,34 @@ TChild RunChild(const QString& Test, const QString& File, const QStringList& Pre
 
 } // namespace
 
-// The child's part: three events, a try, one more event, another try.
-TEST(HistoryChild, DISABLED_WriteTwice)
-{
-    TFakeMessageBoxes boxes;
-    TZoneClock clock(QDateTime(kToday, QTime(10, 0)));
-    THistoryStore store(qEnvironmentVariable("MOVENDO_HISTORY_FILE"));
-    for (int i = 0; i < 3; ++i)
-        store.Append(Event(30 + i));
-    store.Flush();
-    store.Append(Event(40));
-    store.Flush();
-    std::printf("history: pending=%d failure=%d notices=%d\n", store.PendingCount(), int(store.LastFailure()),
-        int(boxes.Shown.size()));
-    for (const QString& t : boxes.Texts())
-        std::printf("notice: %s\n", qPrintable(t));
-}
+// The child's part: three events, a try, one more event, another try. It
+// exists only in the child (started with MOVENDO_HISTORY_FILE set).
+class THistoryChild : public ::testing::Test {
+public:
+    void TestBody() override
+    {
+        TFakeMessageBoxes boxes;
+        TZoneClock clock(QDateTime(kToday, QTime(10, 0)));
+        THistoryStore store(qEnvironmentVariable("MOVENDO_HISTORY_FILE"));
+        for (int i = 0; i < 3; ++i)
+            store.Append(Event(30 + i));
+        store.Flush();
+        store.Append(Event(40));
+        store.Flush();
+        std::printf("history: pending=%d failure=%d notices=%d\n", store.PendingCount(), int(store.LastFailure()),
+            int(boxes.Shown.size()));
+        for (const QString& t : boxes.Texts())
+            std::printf("notice: %s\n", qPrintable(t));
+    }
+};
+
+const bool kChildRegistered = [] {
+    if (qEnvironmentVariableIsEmpty("MOVENDO_HISTORY_FILE"))
+        return false;
+    ::testing::RegisterTest("HistoryChild", "WriteTwice", nullptr, nullptr, __FILE__, __LINE__,
+        []() -> ::testing::Test* { return new THistoryChild; });
+    return true;
+}();
 
 TEST(HistoryFaultsTest, LockedFileKeepsEventsInMemoryAndWritesThemLater)
 {
