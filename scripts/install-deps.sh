@@ -11,14 +11,15 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   # a compiler cache for rebuilds in several checkouts (CMakeLists.txt uses it when present)
   ccache
-  # Qt 6.4
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-translations-l10n libgl-dev
+  # Qt 6.4; the history file goes through Qt SQL's SQLite driver
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-translations-l10n libgl-dev libqt6sql6-sqlite
   # sound, encryption, idle time; the desktop's secret store for the proxy password
   libsdl2-dev libmpg123-dev libssl-dev libx11-dev libxss-dev libxtst-dev qtkeychain-qt6-dev libsecret-1-0
   # MP3 files made by the sound tests
   libmp3lame-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus-daemon
+  # tests and benchmarks; the history's export read back by Python's CSV reader, in
+  # German time with its summer time, and its read-only case run as another user
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus-daemon python3 tzdata util-linux
   # a real Secret Service for the proxy password's test
   gnome-keyring
   # the sound server's client headers (its library is loaded at run time to see

@@ -92,9 +92,9 @@ namespace {
 // not their value) and the values he can set.
 const char* const kWithholdable[] = { "OnlineUpdate", "Newsletter", "AllowOwnExercises", "AllowBackgroundMusic",
     "AllowInstructionsSound", "AllowVitalizer", "AllowExercisesStartManually", "AllowExercisesStartFixedTimes",
-    "AllowExercisesStartTimer" };
+    "AllowExercisesStartTimer", "AllowStatistics" };
 const char* const kValues[] = { "FixedInterval", "ShowMainWindowInit", "MinInterval", "ExitWithXButton",
-    "UseBrowserEdge" };
+    "UseBrowserEdge", "HoldWhileBusy", "NaturalBreakMinutes", "HoldDuringCalls" };
 
 // One rights file as read; Broken when it is there but cannot be read or
 // is no text.
@@ -199,6 +199,7 @@ void TSettings::LockRights()
     FAllowExercisesStartManually = false;
     FAllowExercisesStartFixedTimes = false;
     FAllowExercisesStartTimer = false;
+    FAllowStatistics = false;
     FAllowOwnExercisesPossibleFromTo = true;
     FHoldDuringCallsRight = -1;
 }
@@ -233,6 +234,7 @@ void TSettings::LoadRightsFromIni(TCustomIniFile& Ini)
     const QString holdDuringCalls = QStringLiteral("HoldDuringCalls");
     FHoldDuringCallsRight
         = Ini.ValueExists(kRights, holdDuringCalls) ? (Ini.ReadBool(kRights, holdDuringCalls, true) ? 1 : 0) : -1;
+    FAllowStatistics = Ini.ReadBool(kRights, QStringLiteral("AllowStatistics"), true);
 
     const TDateTime from = INI_ReadTime(Ini, kRights, QStringLiteral("ExercisesPossibleFrom"), 0);
     const TDateTime to = INI_ReadTime(Ini, kRights, QStringLiteral("ExercisesPossibleTo"), 0);

@@ -119,6 +119,9 @@ public:
     void SetExitWithXButton(bool Value) { FExitWithXButton = Value; }
     bool UseBrowserEdge() const { return FUseBrowserEdge; }
     void SetUseBrowserEdge(bool Value) { FUseBrowserEdge = Value; }
+    // The history of breaks and exercises is recorded (right "AllowStatistics").
+    bool AllowStatistics() const { return FAllowStatistics; }
+    void SetAllowStatistics(bool Value) { FAllowStatistics = Value; }
 
     // Automatic closing of an open exercise.
     int CloseExerciseTimed() const { return FCloseExerciseTimed; }
@@ -203,4 +206,5 @@ private:
     TMvdTimeList FStartFixedTimes;
     bool FInstructionsSound = false;
     int FHoldDuringCallsRight = -1;
+    bool FAllowStatistics = false;
 };

@@ -361,6 +361,7 @@ TEST_F(SettingsFiles, ARightsFileThatCannotBeReadForbidsAllItCouldForbid)
         EXPECT_FALSE(s.AllowExercisesStartManually());
         EXPECT_FALSE(s.AllowExercisesStartFixedTimes());
         EXPECT_FALSE(s.AllowExercisesStartTimer());
+        EXPECT_FALSE(s.AllowStatistics()); // nothing recorded while the rights are unknown
         // Values the file could only set have no value to take.
         EXPECT_EQ(s.MinInterval(), 15);
         EXPECT_EQ(s.FixedInterval(), 0);

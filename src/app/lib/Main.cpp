@@ -9,6 +9,7 @@
 #include "LxIni.h"
 #include "MessageBoxes.h"
 #include "PlayerProcess.h"
+#include "ProgramHistory.h"
 #include "Prompter.h"
 #include "Scheduler.h"
 #include "SchedulerWidgets.h"
@@ -1066,6 +1067,7 @@ void TMainDlg::FormCreate()
         LoadExercises();
         FPrefs.ReadFromIni(ini, *FSettings);
         FSchedulerHost->WatchCalls(FPrefs.HoldDuringCalls);
+        FHistory = std::make_unique<TProgramHistory>(*FSettings, ini);
         ShowHealthDisclaimer = FPrefs.ShowHealthDisclaimer;
         StartType = FPrefs.StartType;
         rgPrompterSoundClick();
@@ -1154,6 +1156,7 @@ void TMainDlg::FormDestroy()
         FPlayer->Close();
     Timer = TimerFixedAndPossible = nullptr;
     FScheduler.reset();
+    FHistory.reset();
     FSchedulerHost.reset();
     FCatalogue.reset();
     if (SoundPlayer) {

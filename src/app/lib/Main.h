@@ -46,6 +46,7 @@ class TExerciseList;
 class TLXSoundPlayer;
 class TMvdTrayIcon;
 class TPlayerProcess;
+class TProgramHistory;
 class TExercise;
 class TScheduler;
 class TSchedulerWidgetHost;
@@ -91,6 +92,8 @@ public:
     // The player program that shows the exercises (started for each one,
     // while the prompter asks).
     TPlayerProcess& Player() { return *FPlayer; }
+    // The history of breaks and exercises (recording, reading, export).
+    TProgramHistory& ProgramHistory() { return *FHistory; }
 
     void StartTimer(bool Start);
     void StartTimerIfPossible();
@@ -396,6 +399,7 @@ private:
     std::unique_ptr<TSchedulerWidgetHost> FSchedulerHost;
     std::unique_ptr<TScheduler> FScheduler;
     std::unique_ptr<TPlayerProcess> FPlayer;
+    std::unique_ptr<TProgramHistory> FHistory;
     TMainPreferences FPrefs;
     QButtonGroup* FPrompterSoundGroup = nullptr;
     bool FFilling = false; // the controls are being filled: no change handlers

@@ -202,6 +202,7 @@ QPushButton* TPrompterDlg::WaitButton(const QString& Caption, int Left, const ch
 void TPrompterDlg::btnWaitClick(QPushButton* Sender)
 {
     FWaitMinutes = ExtractFirstNumber(Sender->text(), FWaitMinutes);
+    FWaitChosen = true;
     reject();
 }
 
@@ -214,6 +215,7 @@ void TPrompterDlg::btnWaitHoursClick()
 void TPrompterDlg::menWait1HourClick(const QString& Caption)
 {
     FWaitMinutes = ExtractFirstNumber(Caption, 1) * 60;
+    FWaitChosen = true;
     reject();
 }
 

@@ -27,6 +27,8 @@ public:
     // is chosen.
     int WaitMinutes() const { return FWaitMinutes; }
     void SetWaitMinutes(int Value) { FWaitMinutes = Value; }
+    // A waiting time was chosen (false: closed in another way).
+    bool WaitChosen() const { return FWaitChosen; }
 
     // Shows the prompter until the user answers; the result is Accepted for
     // "Jetzt", Rejected for a waiting time or any other way of closing it.
@@ -74,6 +76,7 @@ private:
     QPushButton* WaitButton(const QString& Caption, int Left, const char* Name);
 
     int FWaitMinutes = 5;
+    bool FWaitChosen = false;
     QWidget* FModalFor = nullptr;
     QPointer<QScreen> FScreen; // where it shows
 };

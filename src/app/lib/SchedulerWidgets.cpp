@@ -1,6 +1,7 @@
 #include "SchedulerWidgets.h"
 
 #include "ExerciseStandIn.h"
+#include "HistoryEvents.h"
 #include "MessageBoxes.h"
 #include "Prompter.h"
 
@@ -200,8 +201,10 @@ bool TSchedulerWidgetHost::ExecutePrompter(bool ActivePause, int& WaitMinutes)
         FCallbacks.PrompterShowing();
     TPrompterDlg dlg(ActivePause);
     dlg.SetModalFor(FPrompterOwner);
+    History().PrompterShown(ActivePause);
     const bool accepted = dlg.exec() == QDialog::Accepted;
     WaitMinutes = dlg.WaitMinutes();
+    History().PrompterAnswered(accepted ? haStartNow : dlg.WaitChosen() ? haPostponed : haNoAnswer, WaitMinutes);
     if (FCallbacks.PrompterClosed)
         FCallbacks.PrompterClosed(accepted);
     return accepted;

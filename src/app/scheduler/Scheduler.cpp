@@ -1,6 +1,7 @@
 #include "Scheduler.h"
 
 #include "Clock.h"
+#include "HistoryEvents.h"
 #include "LXUtil.h"
 #include "MessageBoxes.h"
 #include "SettingsObj.h"
@@ -306,6 +307,7 @@ void TScheduler::SetWaitReason(TWaitReason Reason)
 
 void TScheduler::WaitWhileBusy()
 {
+    History().OfferHeld();
     FOfferWaiting = true;
     FFreeSinceMs = -1;
     if (FHoldCount == 0)
@@ -450,6 +452,7 @@ void TScheduler::AwayChanged(bool WasAway)
 
 void TScheduler::NaturalBreak()
 {
+    History().NaturalBreak();
     ResetSecondsToGo();
     // An offer of the countdown that waited for the user has been served by
     // the break; a prompter on screen stays and its answer counts.
@@ -504,6 +507,7 @@ bool TScheduler::PlayNextExercise()
     const bool wasOpen = FOfferOpen;
     FOfferOpen = true;
     TFinally done([this, wasOpen] { FOfferOpen = wasOpen; });
+    const THistoryTriggerScope by(FHost.StartType() == stFixedTimes ? htFixedTime : htCountdown);
 
     if (HasTimedEyeRelaxings() && (ActivePauseCount >= FHost.EyeRelaxingAfter() || !HasTimedActivePauses())) {
         if (!ShowPrompter(false))
@@ -564,6 +568,7 @@ void TScheduler::ShowExercise(TExercise& Exercise)
     FHost.ProcessMessages();
     FExerciseShowing = true;
     TFinally done([this] { FExerciseShowing = false; });
+    const THistoryShowing shown(Exercise);
     FHost.ExecuteExercise(
         Exercise, soundSource, [this](QObject* Sender, TExerciseType ExerciseType, TExercise*& AExercise) {
             EvGetNextExercise(Sender, ExerciseType, AExercise);
@@ -587,6 +592,8 @@ void TScheduler::EvGetNextExercise(QObject* Sender, TExerciseType ExerciseType, 
         return;
     }
     AExercise = GetNextExercise(*list);
+    if (AExercise)
+        History().ExerciseChained(*AExercise);
 }
 
 // ---------------------------------------------------------------------------
@@ -608,6 +615,7 @@ void TScheduler::PlaySelected(TExercise* Selected, bool IsVitalizer)
     // One exercise at a time: a start while one is on screen changes nothing.
     if (FExerciseShowing || !Selected || !ManualStartAllowed())
         return;
+    const THistoryTriggerScope by(htSelection);
     PauseTimersInternBegin();
     TFinally release([this] { PauseTimersInternEnd(); });
     ShowExercise(*Selected);
@@ -648,6 +656,7 @@ void TScheduler::StartRandom(TExerciseType Kind)
         return;
     if (!ManualStartAllowed())
         return;
+    const THistoryTriggerScope by(htMenu);
     PauseTimersInternBegin();
     TFinally release([this] { PauseTimersInternEnd(); });
     if (!PlayNextExercise(*list))
@@ -699,8 +708,10 @@ void TScheduler::acTogglePauseExecute()
         MsgBoxes().MessageDlg(NoTimedExercisesText(), TMsgDlgType::mtError, mbOK);
         return;
     }
-    if (IsRunning || FSettings.RunExercisesPossible(false))
+    if (IsRunning || FSettings.RunExercisesPossible(false)) {
         StartTimer(!IsRunning);
+        History().CountdownToggled(IsRunning);
+    }
 }
 
 // ---------------------------------------------------------------------------

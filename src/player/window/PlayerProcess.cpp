@@ -1,6 +1,7 @@
 #include "PlayerProcess.h"
 
 #include "HelperProgram.h"
+#include "HistoryEvents.h"
 #include "LXUtil.h"
 #include "MessageBoxes.h"
 #include "PlayerChannel.h"
@@ -225,6 +226,7 @@ TPlayerProcess::TResult TPlayerProcess::Execute(const TExercise& Exercise, const
     if (result == prClosed) {
         EndProcess();
     } else {
+        History().ExerciseFailed();
         Cleanup();
         if (ShowErrors)
             ShowMessageError(result == prFailedToStart ? StartErrorText() : CrashErrorText());

@@ -7,6 +7,8 @@
 //                        fdatasync, rename also renameat, renameat2 and linkat)
 //   MOVENDO_FAULT_AT     the 1-based number of the call that fails
 //   MOVENDO_FAULT_ERRNO  ENOSPC | EIO
+//   MOVENDO_FAULT_TIMES  how many calls from the Nth on fail (default 1; a
+//                        large number is a disk that stays full)
 //
 // When it fires it says so on standard error ("movendo-fault: fired ...");
 // a failed close still releases the descriptor, as the kernel does.
@@ -31,7 +33,8 @@ static int g_errno;
 static char g_dir[PATH_MAX];
 static size_t g_dirLen;
 static long g_count;
-static int g_fired;
+static long g_times = 1;
+static long g_fired;
 
 static void Setup(void)
 {
@@ -48,6 +51,9 @@ static void Setup(void)
     g_dirLen = strlen(g_dir);
     g_at = atol(at);
     g_errno = strcmp(err, "EIO") == 0 ? EIO : ENOSPC;
+    const char* times = getenv("MOVENDO_FAULT_TIMES");
+    if (times && atol(times) > 0)
+        g_times = atol(times);
     if (strcmp(call, "write") == 0)
         g_kind = kWrite;
     else if (strcmp(call, "fsync") == 0)
@@ -87,11 +93,11 @@ static void Say(const char* what)
 static int Hit(int kind, int below, const char* what)
 {
     Setup();
-    if (g_kind != kind || !below || g_fired)
+    if (g_kind != kind || !below || g_fired >= g_times)
         return 0;
-    if (++g_count != g_at)
+    if (++g_count < g_at)
         return 0;
-    g_fired = 1;
+    ++g_fired;
     Say(what);
     return 1;
 }
