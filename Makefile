@@ -23,13 +23,14 @@ run: build
 	$(BUILD)/bin/movendo
 
 # The whole suite runs twice: under the neutral locale and under the German
-# one that Movendo's users have.
+# one that Movendo's users have. Checks labelled "manual" are run by hand
+# (ctest -L manual).
 TEST_LOCALES ?= C.UTF-8 de_DE.UTF-8
 test: build
 	@set -e; for loc in $(TEST_LOCALES); do \
 	  echo "== ctest under LANG=$$loc"; \
 	  (cd $(BUILD) && env -u LC_ALL -u LANGUAGE -u LC_NUMERIC -u LC_TIME LANG=$$loc \
-	    ctest --output-on-failure -j $(JOBS)); \
+	    ctest --output-on-failure -j $(JOBS) -LE manual); \
 	done
 
 # The package tools (dpkg-shlibdeps, the validators) come with --package.
@@ -52,7 +53,7 @@ test-asan: deps
 	cd $(ASAN_BUILD) && env -u LC_ALL -u LANGUAGE LANG=de_DE.UTF-8 \
 	  ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS) $(ASAN_CTEST_ARGS)
+	  ctest --output-on-failure -j $(JOBS) -LE manual $(ASAN_CTEST_ARGS)
 
 # The fuzz targets, each for FUZZ_SECONDS, from the seeds the project makes.
 FUZZ_BUILD ?= build-fuzz
