@@ -158,6 +158,11 @@ TEST_F(SettingsDlgTest, F1OpensTheHelpPageForOwnExercises)
             Opened << Url;
             return Answer;
         }
+        // What the desktop's opener says when nothing shows web pages.
+        QString OpenError() const override
+        {
+            return Answer ? QString() : QStringLiteral("Es ist kein Programm eingerichtet, das Webseiten anzeigt.");
+        }
         bool StartDetached(const QString&, const QStringList&, const QString&) override { return false; }
         QList<QUrl> Opened;
         bool Answer = true;
