@@ -6,8 +6,8 @@
 #include "MessageBoxes.h"
 #include "busy/BusyState.h"
 #include "idle/IdleTime.h"
-#include "shell/Shell.h"
 #include "session/SessionEvents.h"
+#include "shell/Shell.h"
 
 #include <QStringList>
 
@@ -88,7 +88,9 @@ public:
     int Reads = 0; // how often the idle time was asked for
 };
 
-// Records what would be opened or started, and reports success.
+// Records what would be opened or started, and reports success; with
+// OpenAnswer false, opening fails with the reason a desktop's opener gives
+// when nothing shows web pages.
 class TRecordingShell final : public IShell {
 public:
     TRecordingShell() { SetShell(this); }
@@ -96,7 +98,11 @@ public:
     bool OpenUrl(const QUrl& Url) override
     {
         Opened << Url.toString();
-        return true;
+        return OpenAnswer;
+    }
+    QString OpenError() const override
+    {
+        return OpenAnswer ? QString() : QStringLiteral("Es ist kein Programm eingerichtet, das Webseiten anzeigt.");
     }
     bool StartDetached(const QString& Program, const QStringList&, const QString&) override
     {
@@ -105,6 +111,7 @@ public:
     }
     QStringList Opened;
     QStringList Started;
+    bool OpenAnswer = true;
 };
 
 class TFakeBusyState final : public IBusyState {

@@ -27,7 +27,8 @@ namespace {
 // widget's middle).
 void ClickBox(QCheckBox* Box)
 {
-    QTest::mouseClick(Box, Qt::LeftButton, {}, QPoint(Box->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2 + 1, Box->height() / 2));
+    QTest::mouseClick(Box, Qt::LeftButton, {},
+        QPoint(Box->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2 + 1, Box->height() / 2));
 }
 
 class SettingsDlgTest : public testing::Test {
@@ -149,24 +150,7 @@ TEST_F(SettingsDlgTest, FolderPickerTakesAChosenFolderAndCancellingKeepsTheText)
 
 TEST_F(SettingsDlgTest, F1OpensTheHelpPageForOwnExercises)
 {
-    class TFakeShell final : public IShell {
-    public:
-        TFakeShell() { SetShell(this); }
-        ~TFakeShell() override { SetShell(nullptr); }
-        bool OpenUrl(const QUrl& Url) override
-        {
-            Opened << Url;
-            return Answer;
-        }
-        // What the desktop's opener says when nothing shows web pages.
-        QString OpenError() const override
-        {
-            return Answer ? QString() : QStringLiteral("Es ist kein Programm eingerichtet, das Webseiten anzeigt.");
-        }
-        bool StartDetached(const QString&, const QStringList&, const QString&) override { return false; }
-        QList<QUrl> Opened;
-        bool Answer = true;
-    } shell;
+    TRecordingShell shell;
     TFakeMessageBoxes boxes;
     QTemporaryDir app;
     SetAppDir(app.path());
@@ -188,10 +172,11 @@ TEST_F(SettingsDlgTest, F1OpensTheHelpPageForOwnExercises)
         QTest::keyClick(dlg.ActivePausePathImg.Edit, Qt::Key_F1);
         dlg.Button1->setFocus();
         QTest::keyClick(dlg.Button1, Qt::Key_F1);
-        EXPECT_EQ(shell.Opened, (QList<QUrl> { QUrl::fromLocalFile(page), QUrl::fromLocalFile(page) }));
+        EXPECT_EQ(
+            shell.Opened, (QStringList { QUrl::fromLocalFile(page).toString(), QUrl::fromLocalFile(page).toString() }));
 
         // Nothing could open it: said so too.
-        shell.Answer = false;
+        shell.OpenAnswer = false;
         QTest::keyClick(dlg.ActivePausePathImg.Check, Qt::Key_F1);
         ASSERT_EQ(boxes.Shown.size(), 2u);
         EXPECT_TRUE(boxes.Shown[1].Text.contains(QStringLiteral("konnte nicht geöffnet werden")));
