@@ -13,6 +13,8 @@ PACKAGES=(
   ccache
   # Qt 6.4; the history file goes through Qt SQL's SQLite driver
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-translations-l10n libgl-dev libqt6sql6-sqlite
+  # the windows' forms are Designer files: the form loader checks them in a test
+  qt6-tools-dev
   # sound, encryption, idle time; the desktop's secret store for the proxy password
   libsdl2-dev libmpg123-dev libssl-dev libx11-dev libxss-dev libxtst-dev qtkeychain-qt6-dev libsecret-1-0
   # MP3 files made by the sound tests
