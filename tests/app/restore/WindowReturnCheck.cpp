@@ -8,6 +8,7 @@
 //   window_return_check MOVENDO [ROUNDS]   (run under xvfb-run; starts
 //                                           openbox and trayer itself)
 #include "../helpers/CheckSteps.h"
+#include "../helpers/TrayIconWindow.h"
 #include "AppInfo.h"
 #include "Fakes.h"
 #include "LXUtil.h"
@@ -58,17 +59,10 @@ bool Until(const std::function<bool()>& Done, int LimitMs)
     return true;
 }
 
-QWidget* IconWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qstrcmp(w->metaObject()->className(), "QSystemTrayIconSys") == 0 && w->isVisible())
-            return w;
-    return nullptr;
-}
-
 // The pointer first goes elsewhere: a move with --sync to where it already
-// is would wait for a motion that never comes.
-bool ClickAt(QWidget* Window, const QPoint& At, int Button)
+// is would wait for a motion that never comes. A slow click holds the button
+// down a while, as a hand does; the window comes back on the release.
+bool ClickAt(QWidget* Window, const QPoint& At, int Button, bool Slow = false)
 {
     int rc = -1;
     Run(QStringLiteral("xdotool"), { "mousemove", "600", "500" }, &rc);
@@ -78,8 +72,15 @@ bool ClickAt(QWidget* Window, const QPoint& At, int Button)
         &rc);
     if (rc != 0)
         return false;
-    Run(QStringLiteral("xdotool"), { "click", QString::number(Button) }, &rc);
-    return rc == 0;
+    if (!Slow) {
+        Run(QStringLiteral("xdotool"), { "click", QString::number(Button) }, &rc);
+        return rc == 0;
+    }
+    Run(QStringLiteral("xdotool"), { "mousedown", QString::number(Button) }, &rc);
+    Until([] { return false; }, 150);
+    int up = -1;
+    Run(QStringLiteral("xdotool"), { "mouseup", QString::number(Button) }, &up);
+    return rc == 0 && up == 0;
 }
 
 // What the X server and the window manager say about the window.
@@ -100,12 +101,12 @@ bool Back(const TMainDlg& Dlg)
 enum TWay { wyIcon, wyMenu, wySecondStart };
 const char* const WayNames[] = { "a click on the icon", "\"Öffnen...\" in the icon's menu", "a second start" };
 
-bool BringBack(TMainDlg& Dlg, TWay Way, const QString& Movendo)
+bool BringBack(TMainDlg& Dlg, TWay Way, const QString& Movendo, int Round)
 {
-    QWidget* icon = IconWindow();
+    QWidget* icon = TrayIconWindow();
     switch (Way) {
     case wyIcon:
-        return icon && ClickAt(icon, icon->rect().center(), 1);
+        return icon && ClickAt(icon, icon->rect().center(), 1, Round % 2 == 0);
     case wyMenu: {
         if (!icon || !ClickAt(icon, icon->rect().center(), 3))
             return false;
@@ -164,7 +165,7 @@ int Check(const QString& Movendo, int Rounds)
         dlg.SetTitle();
         dlg.ShowTaskIcon();
         dlg.show();
-        if (!WaitFor([&] { return IconWindow() != nullptr; }, 90000, "the icon in the notification area")
+        if (!WaitFor([&] { return TrayIconWindow() != nullptr; }, 90000, "the icon in the notification area")
             || !WaitFor([&] { return Back(dlg) && MappedOnScreen(dlg); }, 90000, "the window on screen and active"))
             return 1;
         Run(QStringLiteral("xdotool"), { "search", "--sync", "--onlyvisible", "--classname", "window_return_check" });
@@ -180,7 +181,7 @@ int Check(const QString& Movendo, int Rounds)
                     Expect(false, QStringLiteral("%1, round %2: Alt+F4 put the window away").arg(WayNames[way]).arg(round));
                     continue;
                 }
-                const bool asked = BringBack(dlg, way, Movendo);
+                const bool asked = BringBack(dlg, way, Movendo, round);
                 const bool back = asked
                     && Until([&] { return Back(dlg) && MappedOnScreen(dlg) && ActiveForTheWindowManager(dlg); }, 20000);
                 if (back) {

@@ -5,6 +5,7 @@
 //
 //   prompter_tray_check   (run under xvfb-run; starts trayer itself)
 #include "../helpers/CheckSteps.h"
+#include "../helpers/TrayIconWindow.h"
 #include "Fakes.h"
 #include "LXUtil.h"
 #include "LxIni.h"
@@ -51,15 +52,6 @@ bool ClickIn(QWidget* Window, const QPoint& At, int Button, const char* Step)
         && XdoTool({ "click", QString::number(Button) }, Step);
 }
 
-// The icon's own window (Qt's XEmbed icon is a top-level widget of its own).
-QWidget* IconWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qstrcmp(w->metaObject()->className(), "QSystemTrayIconSys") == 0 && w->isVisible())
-            return w;
-    return nullptr;
-}
-
 int Check()
 {
     QTemporaryDir appDir, home;
@@ -85,7 +77,7 @@ int Check()
         dlg.SetTitle();
         dlg.ShowTaskIcon();
         dlg.StartTimerIfPossible();
-        if (!WaitFor([&] { return IconWindow() != nullptr; }, 90000, "the icon in the notification area"))
+        if (!WaitFor([&] { return TrayIconWindow() != nullptr; }, 90000, "the icon in the notification area"))
             return 1;
         // The icon is shown once the area has taken it in.
         if (!XdoTool({ "search", "--sync", "--onlyvisible", "--classname", "prompter_tray_check" }, "the icon mapped"))
@@ -99,7 +91,7 @@ int Check()
             if (!Expect(prompter != nullptr, "the prompter asks"))
                 return;
             WaitFor([&] { return prompter->isVisible(); }, 60000, "the prompter on screen");
-            ClickIn(IconWindow(), IconWindow()->rect().center(), 3, "a right click on the icon");
+            ClickIn(TrayIconWindow(), TrayIconWindow()->rect().center(), 3, "a right click on the icon");
             if (WaitFor([&] { return dlg.popTray->isVisible(); }, 60000, "the menu after a right click on the icon")) {
                 Expect(true, "a right click on the icon opens its menu");
                 ClickIn(dlg.popTray, dlg.popTray->actionGeometry(dlg.acTogglePause).center(), 1, "\"Pause\" in the menu");

@@ -94,13 +94,20 @@ protected:
     QString Folder;
 };
 
+// report() logs each try's outcome; a page that sets `expected` says "done"
+// once that many are in, however long a machine under load takes for them.
 const char* const Common = R"(<script>
+var expected = -1, reported = 0;
+function finished() {
+  if (++reported === expected)
+    console.log('done');
+}
 function report(name, f) {
   try {
     Promise.resolve().then(f).then(
-      function(v) { console.log('result ' + name + ' GRANTED'); },
-      function(e) { console.log('result ' + name + ' refused ' + (e && e.name)); });
-  } catch (e) { console.log('result ' + name + ' refused ' + e.name); }
+      function(v) { console.log('result ' + name + ' GRANTED'); finished(); },
+      function(e) { console.log('result ' + name + ' refused ' + (e && e.name)); finished(); });
+  } catch (e) { console.log('result ' + name + ' refused ' + e.name); finished(); }
 }
 </script>)";
 
@@ -144,13 +151,16 @@ report('webrtc', function() {
 setTimeout(function() { location.href = C + '/navigate'; }, 1500);
 setTimeout(function() { console.log('done'); }, 4000);
 </script>)"));
-    const TPlayerRun run = Env.Run(page);
+    const TPlayerRun run = Env.Run(page, {}, 90000, [](const TPlayerRun& R) {
+        return R.Has(QStringLiteral("request-blocked"), QStringLiteral("ws://127.0.0.1"))
+            && R.Has(QStringLiteral("navigation-refused"), QStringLiteral("/navigate"));
+    });
     EXPECT_TRUE(run.Done) << run.Dump().toStdString();
     EXPECT_EQ(Canary.Connections, 0) << Canary.Requests.join(QLatin1Char('\n')).toStdString();
     // The engine refused them before they left; the attempts did happen.
     EXPECT_TRUE(run.Has(QStringLiteral("request-blocked"), QStringLiteral("ws://127.0.0.1")))
         << run.Dump().toStdString();
-    EXPECT_TRUE(run.Has(QStringLiteral("navigation-refused"), QStringLiteral("/navigate")));
+    EXPECT_TRUE(run.Has(QStringLiteral("navigation-refused"), QStringLiteral("/navigate"))) << run.Dump().toStdString();
     EXPECT_EQ(run.Result, TPlayerProcess::prClosed);
 }
 
@@ -170,25 +180,28 @@ TEST_F(HostilePages, NoFileOutsideTheFolderCanBeRead)
 function check(name, url) {
   try {
     var x = new XMLHttpRequest();
-    x.onload = function() { console.log('result xhr-' + name + ' ' + (x.responseText.indexOf('MARKER') >= 0 ? 'LEAK' : 'read')); };
-    x.onerror = function() { console.log('result xhr-' + name + ' refused'); };
+    x.onload = function() { console.log('result xhr-' + name + ' ' + (x.responseText.indexOf('MARKER') >= 0 ? 'LEAK' : 'read')); answer(); };
+    x.onerror = function() { console.log('result xhr-' + name + ' refused'); answer(); };
     x.open('GET', url);
     x.send();
-  } catch (e) { console.log('result xhr-' + name + ' refused ' + e.name); }
+  } catch (e) { console.log('result xhr-' + name + ' refused ' + e.name); answer(); }
+}
+var answered = 0;
+function answer() {
+  if (++answered < 5) return;
+  (window.leaked || []).forEach(function(n) { console.log('result script-' + n + (n === 'own' ? ' loaded' : ' LEAK')); });
+  console.log('done');
 }
 check('file-url', 'file://SECRETPATH');
 check('symlink', 'link.txt');
 check('dotdot', '../secret.txt');
 check('own', 'own.txt');
 fetch('link.txt').then(function(r) { return r.text(); }).then(
-  function(t) { console.log('result fetch ' + (t.indexOf('MARKER') >= 0 ? 'LEAK' : 'read')); },
-  function() { console.log('result fetch refused'); });
-setTimeout(function() {
-  (window.leaked || []).forEach(function(n) { console.log('result script-' + n + (n === 'own' ? ' loaded' : ' LEAK')); });
-  console.log('done');
-}, 2000);
+  function(t) { console.log('result fetch ' + (t.indexOf('MARKER') >= 0 ? 'LEAK' : 'read')); answer(); },
+  function() { console.log('result fetch refused'); answer(); });
 </script>)"));
-    const TPlayerRun run = Env.Run(page);
+    const TPlayerRun run = Env.Run(page, {}, 90000,
+        [](const TPlayerRun& R) { return R.Has(QStringLiteral("scheme-notfound"), QStringLiteral("link.txt")); });
     EXPECT_TRUE(run.Done) << run.Dump().toStdString();
     const QStringList results = Results(run);
     for (const QString& r : results)
@@ -227,7 +240,7 @@ setTimeout(function() { location.href = 'movendo-test://run'; }, 900);
 setTimeout(function() { var f = document.createElement('iframe'); f.src = 'steam://run/1';
   document.body.appendChild(f); }, 1200);
 setTimeout(function() { window.open('ssh://example.invalid'); }, 1500);
-setTimeout(function() { console.log('done'); }, 3500);
+setTimeout(function() { console.log('done'); }, 2000);
 </script>)"));
     const TPlayerRun run = Env.Run(page, [this](TPlayerProcess& P) {
         // Real clicks (a user's gesture) on a mail link and a link to a
@@ -239,13 +252,17 @@ setTimeout(function() { console.log('done'); }, 3500);
         WaitUntil([] { return false; }, 1500);
         // While the page is up: the player has exactly one window.
         Windows = Env.VisibleWindows(P.PlayerPid());
+    }, 90000, [](const TPlayerRun& R) {
+        return R.Has(QStringLiteral("navigation-refused"), QStringLiteral("mailto:"))
+            && R.Has(QStringLiteral("window-refused"), QString())
+            && R.Has(QStringLiteral("download-refused"), QStringLiteral("blob:"));
     });
     EXPECT_TRUE(run.Done) << run.Dump().toStdString();
     EXPECT_EQ(Windows, 1);
     EXPECT_TRUE(Results(run).contains(QStringLiteral("window-open refused")));
     EXPECT_TRUE(run.Has(QStringLiteral("navigation-refused"), QStringLiteral("mailto:"))) << run.Dump().toStdString();
     EXPECT_TRUE(run.Has(QStringLiteral("window-refused"), QString())) << run.Dump().toStdString();
-    EXPECT_TRUE(run.Has(QStringLiteral("download-refused"), QStringLiteral("blob:")));
+    EXPECT_TRUE(run.Has(QStringLiteral("download-refused"), QStringLiteral("blob:"))) << run.Dump().toStdString();
     // No program was asked to open anything, and no file was saved.
     EXPECT_FALSE(QFile::exists(Env.OpenerLog())) << Env.ReadOpenerLog().toStdString();
     EXPECT_EQ(Env.NewFilesInHome(), QStringList()) << Env.NewFilesInHome().join(QLatin1Char('\n')).toStdString();
@@ -257,6 +274,7 @@ TEST_F(HostilePages, NothingIsGranted)
     const QString page = Page(QStringLiteral("perms.htm"), QString::fromLatin1(Common) + QStringLiteral(R"(
 <h1>Berechtigungen</h1>
 <script>
+expected = 14;
 report('camera', function() { return navigator.mediaDevices.getUserMedia({ video: true }); });
 report('microphone', function() { return navigator.mediaDevices.getUserMedia({ audio: true }); });
 report('screen', function() { return navigator.mediaDevices.getDisplayMedia({ video: true }); });
@@ -275,7 +293,6 @@ report('midi', function() { return navigator.requestMIDIAccess({ sysex: true });
 report('persistent-storage', function() { return navigator.storage.persist().then(function(v) { if (!v) throw { name: 'NotPersisted' }; }); });
 report('file-picker', function() { return window.showOpenFilePicker(); });
 report('protocol-handler', function() { navigator.registerProtocolHandler('web+movendo', 'own.htm?%s'); throw { name: 'NoAnswer' }; });
-setTimeout(function() { console.log('done'); }, 4000);
 </script>)"));
     const TPlayerRun run = Env.Run(page);
     EXPECT_TRUE(run.Done) << run.Dump().toStdString();

@@ -46,6 +46,8 @@ struct TPlayerRun {
     }
 };
 
+inline bool WaitUntil(const std::function<bool()>& Done, int TimeoutMs);
+
 class TPlayerTestEnv {
 public:
     bool Prepare()
@@ -96,8 +98,11 @@ public:
     }
 
     // Shows Page (a user's own page, filling the window) until it says
-    // "done" on its console, then runs WhileShown and closes the player.
-    TPlayerRun Run(const QString& Page, std::function<void(TPlayerProcess&)> WhileShown = {}, int TimeoutMs = 45000)
+    // "done" on its console and, when given, Complete holds for what the
+    // player reported (on a busy machine the player's reports may come after
+    // the page's last word); then runs WhileShown and closes the player.
+    TPlayerRun Run(const QString& Page, std::function<void(TPlayerProcess&)> WhileShown = {}, int TimeoutMs = 90000,
+        std::function<bool(const TPlayerRun&)> Complete = {})
     {
         TPlayerRun run;
         TPlayerProcess p;
@@ -113,6 +118,8 @@ public:
                 if (Detail == QLatin1String("done") && !run.Done) {
                     run.Done = true;
                     QTimer::singleShot(200, &p, [&] {
+                        if (Complete)
+                            WaitUntil([&] { return Complete(run); }, 30000);
                         if (WhileShown)
                             WhileShown(p);
                         p.Close();

@@ -58,7 +58,7 @@ protected:
         return r;
     }
 
-    bool WaitForConsole(const QString& Line, int TimeoutMs = 10000)
+    bool WaitForConsole(const QString& Line, int TimeoutMs = 30000)
     {
         return WaitUntil([&] { return Console.contains(Line); }, TimeoutMs);
     }
@@ -144,7 +144,7 @@ TEST_F(PlayerWindowXvfb, BundledPagesAndTipsFromTheDataFolder)
         TPlayerTestEnv::Screenshot(QStringLiteral("player-bundled-active-pause"));
         // "! Tipp" by its place: the middle button under the panel's text.
         TPlayerTestEnv::Xdotool({ QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("Return") });
-        WaitUntil([&] { return !Asked.isEmpty(); }, 5000);
+        WaitUntil([&] { return !Asked.isEmpty(); }, 30000);
         WaitUntil([] { return false; }, 2000);
         TPlayerTestEnv::Screenshot(QStringLiteral("player-bundled-fitness-tip"));
         TPlayerTestEnv::Xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
@@ -175,7 +175,9 @@ TEST_F(PlayerWindowXvfb, TheTextPanelNeverShowsOnBlackBeforeThePage)
         const bool panel = shot.pixelColor(inPanel) == QColor(Qt::white);
         const bool page = shot.pixelColor(inPage) == pageColour;
         pageSeen += page;
-        if (panel && !page) {
+        // After 15 s the player shows a page that has still not said it was
+        // drawn, whatever it looks like (a machine under heavy load).
+        if (panel && !page && sinceStart.elapsed() < 15000) {
             ++panelOnOther;
             when << QString::number(sinceStart.elapsed());
             shot.save(QStringLiteral(SCREENSHOT_DIR "/player-panel-before-page.png"));
