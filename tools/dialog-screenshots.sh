@@ -3,7 +3,8 @@
 # proxy) on a virtual display, at 100 % and 200 % (QT_SCALE_FACTOR) and under
 # the German locale. The pictures land in OUTDIR (default
 # build/screenshots/dialogs, not committed); compare them after changing a
-# dialog, e.g. with ImageMagick's `compare -metric AE`.
+# dialog, e.g. with ImageMagick's `compare -metric AE`; the .txt beside each
+# picture lists the named controls, their places and the Tab order.
 #   tools/dialog-screenshots.sh [OUTDIR [SCALE...]]   default scales: 1 2
 set -euo pipefail
 cd "$(dirname "$0")/.."

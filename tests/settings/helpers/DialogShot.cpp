@@ -1,6 +1,7 @@
 // dialog_shot: pictures of the small settings dialogs (own exercises, fixed
 // times, proxy), for comparing their layout before and after a change
-// (tools/dialog-screenshots.sh runs it at several scales).
+// (tools/dialog-screenshots.sh runs it at several scales). Each picture has
+// a text file beside it with the controls' names, places and Tab order.
 //
 //   dialog_shot OUTDIR SUFFIX
 //
@@ -13,17 +14,43 @@
 #include <QApplication>
 #include <QDir>
 #include <QRadioButton>
+#include <QTextStream>
 
 #include <cstdio>
 
 namespace {
+
+// Beside the picture, what it does not show: every named control with its
+// class, place and state, and the order in which Tab walks the controls.
+bool WriteControls(QDialog& Dialog, const QString& File)
+{
+    QFile file(File);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QTextStream out(&file);
+    for (const QWidget* w : Dialog.findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        const QRect r = w->geometry();
+        out << w->objectName() << ' ' << w->metaObject()->className() << ' ' << r.x() << ',' << r.y() << ' '
+            << r.width() << 'x' << r.height() << (w->isVisibleTo(&Dialog) ? " visible" : " hidden")
+            << (w->isEnabledTo(&Dialog) ? "" : " disabled") << '\n';
+    }
+    out << "Tab:";
+    for (QWidget* w = Dialog.nextInFocusChain(); w && w != &Dialog; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->objectName().isEmpty())
+            out << ' ' << w->objectName();
+    }
+    out << '\n';
+    return true;
+}
 
 int Shoot(QDialog& Dialog, const QString& File)
 {
     Dialog.show();
     for (int i = 0; i < 10; ++i)
         QApplication::processEvents();
-    const bool saved = Dialog.grab().save(File);
+    const bool saved = Dialog.grab().save(File) && WriteControls(Dialog, QString(File).replace(QLatin1String(".png"), QLatin1String(".txt")));
     std::printf("%s %dx%d\n", qPrintable(File), Dialog.width(), Dialog.height());
     Dialog.hide();
     return saved ? 0 : 1;
