@@ -4,16 +4,15 @@
 #include "LxSideDialog.h"
 #include "MessageBoxes.h"
 #include "Proxy.h"
+#include "ui_ProxyDlg.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
 namespace {
 // Stands in for a stored password in the field; typed passwords never hold it.
@@ -28,49 +27,32 @@ TProxyDlg::TProxyDlg(const QString& VendorID, const QString& ProductID, QWidget*
 {
     LxSetupDialogFrame(this, QStringLiteral("ProxyDlg"), QStringLiteral("Proxy-Einstellungen"), false);
 
-    auto* layout = new QVBoxLayout(this);
-    rbNone = new QRadioButton(QStringLiteral("Keinen Proxy-Server verwenden"), this);
-    rbNone->setObjectName(QStringLiteral("rbNone"));
-    rbAuto = new QRadioButton(QStringLiteral("Proxy-Einstellungen automatisch erkennen"), this);
-    rbAuto->setObjectName(QStringLiteral("rbAuto"));
-    rbManual = new QRadioButton(QStringLiteral("Folgende Proxy-Einstellungen verwenden:"), this);
-    rbManual->setObjectName(QStringLiteral("rbManual"));
-    layout->addWidget(rbNone);
-    layout->addWidget(rbAuto);
-    layout->addWidget(rbManual);
-
-    auto* form = new QFormLayout;
-    form->setContentsMargins(24, 0, 0, 0);
-    auto edit = [this, form](const QString& Caption, const QString& Name, QLabel*& Label, QLineEdit*& Edit) {
-        Edit = new QLineEdit(this);
-        Edit->setObjectName(Name);
-        Label = new QLabel(Caption, this);
-        Label->setBuddy(Edit);
-        form->addRow(Label, Edit);
-    };
-    edit(QStringLiteral("Proxy-Server"), QStringLiteral("eServer"), lServer, eServer);
-    edit(QStringLiteral("Port"), QStringLiteral("ePort"), lPort, ePort);
+    Ui::TProxyDlg ui;
+    ui.setupUi(this);
+    rbNone = ui.rbNone;
+    rbAuto = ui.rbAuto;
+    rbManual = ui.rbManual;
+    lServer = ui.lServer;
+    eServer = ui.eServer;
+    lPort = ui.lPort;
+    ePort = ui.ePort;
+    lUsername = ui.lUsername;
+    eUsername = ui.eUsername;
+    lPassword = ui.lPassword;
+    ePassword = ui.ePassword;
+    lPasswordPlace = ui.lPasswordPlace;
+    cbBasicAuthentication = ui.cbBasicAuthentication;
     ePort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), ePort));
-    edit(QStringLiteral("Benutzername"), QStringLiteral("eUsername"), lUsername, eUsername);
-    edit(QStringLiteral("Passwort"), QStringLiteral("ePassword"), lPassword, ePassword);
-    ePassword->setEchoMode(QLineEdit::Password);
-    lPasswordPlace = new QLabel(this);
-    lPasswordPlace->setObjectName(QStringLiteral("lPasswordPlace"));
-    form->addRow(QString(), lPasswordPlace);
-    cbBasicAuthentication = new QCheckBox(QStringLiteral("Mit Benutzername/Passwort anmelden"), this);
-    cbBasicAuthentication->setObjectName(QStringLiteral("cbBasicAuthentication"));
-    form->addRow(QString(), cbBasicAuthentication);
-    layout->addLayout(form);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    // The buttons carry the program's own texts; the box's standard buttons
+    // would take theirs from Qt's translations.
+    QPushButton* ok = ui.buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btnOK"));
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = ui.buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TProxyDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TProxyDlg::reject);
-    layout->addWidget(buttons);
+    connect(ui.buttons, &QDialogButtonBox::accepted, this, &TProxyDlg::accept);
+    connect(ui.buttons, &QDialogButtonBox::rejected, this, &TProxyDlg::reject);
 
     for (QRadioButton* rb : { rbNone, rbAuto, rbManual })
         connect(rb, &QRadioButton::toggled, this, &TProxyDlg::UpdateEnabled);
@@ -93,6 +75,8 @@ TProxyDlg::TProxyDlg(const QString& VendorID, const QString& ProductID, QWidget*
     (s.ProxyType == ptNone ? rbNone : s.ProxyType == ptManual ? rbManual : rbAuto)->setChecked(true);
     UpdateEnabled();
     FixSysGuiFont(this);
+    // A fixed dialog border, as large as the controls need in this run's font
+    // and scale.
     setFixedSize(sizeHint());
 }
 

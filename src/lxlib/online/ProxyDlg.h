@@ -1,6 +1,6 @@
 #pragma once
 // "Proxy-Einstellungen": the proxy settings of this run, saved to the store
-// on "OK".
+// on "OK". The layout is the form ProxyDlg.ui.
 
 #include <QDialog>
 

@@ -1,71 +1,36 @@
 #include "EditTimes.h"
 
 #include "MessageBoxes.h"
+#include "dialogs/OkCancelPanel.h"
+#include "ui_EditTimes.h"
 
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBlock>
-#include <QVBoxLayout>
 
 TEditTimesDlg::TEditTimesDlg(QWidget* Parent, const QLocale& Locale)
     : QDialog(Parent)
     , FLocale(Locale)
 {
-    setObjectName(QStringLiteral("EditTimesDlg"));
-    setWindowTitle(QStringLiteral("Zeiten festlegen"));
+    Ui::TEditTimesDlg ui;
+    ui.setupUi(this);
+    lHelp = ui.lHelp;
+    mTimes = ui.mTimes;
+    Button1 = ui.pnlButtons->Button1;
+    Button2 = ui.pnlButtons->Button2;
 
-    lHelp = new QLabel(this);
-    lHelp->setObjectName(QStringLiteral("lHelp"));
-    lHelp->setWordWrap(true);
+    // The format is the chosen locale's, known only now.
     lHelp->setText(QStringLiteral("Übungen zu diesen Zeiten anzeigen. Je Zeile eine Zeit im Format ")
         + FLocale.timeFormat(QLocale::ShortFormat));
-
-    mTimes = new QPlainTextEdit(this);
-    mTimes->setObjectName(QStringLiteral("mTimes"));
-    mTimes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    mTimes->setLineWrapMode(QPlainTextEdit::NoWrap);
-    // Tab moves on to the buttons; the memo takes no tab characters.
-    mTimes->setTabChangesFocus(true);
-    mTimes->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
     mTimes->installEventFilter(this);
-    lHelp->setBuddy(mTimes);
-
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Abbrechen"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
     connect(Button1, &QPushButton::clicked, this, &TEditTimesDlg::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* top = new QVBoxLayout;
-    top->setContentsMargins(24, 16, 24, 8);
-    top->setSpacing(8);
-    top->addWidget(lHelp);
-    top->addWidget(mTimes, 1);
-
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(8, 8, 8, 8);
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(top, 1);
-    layout->addWidget(line);
-    layout->addLayout(buttons);
-
-    // A fixed dialog border.
+    // A fixed dialog border: as wide as the laid-out controls need in this
+    // run's font and scale, at least 300 pixels.
     setFixedSize(qMax(300, sizeHint().width()), 340);
     mTimes->setFocus();
 }

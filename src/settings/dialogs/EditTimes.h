@@ -1,6 +1,7 @@
 #pragma once
 // "Zeiten festlegen": the user edits the fixed start times, one time of day
-// per line in the short time format of the system's locale.
+// per line in the short time format of the system's locale. The layout is
+// the form EditTimes.ui.
 
 #include "MvdUtil.h"
 

@@ -2,19 +2,17 @@
 
 #include "LXUtil.h"
 #include "controls/LXUtilForms.h"
+#include "dialogs/OkCancelPanel.h"
+#include "ui_Settings.h"
 
 #include <QCheckBox>
-#include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -26,64 +24,26 @@ TSettingsDlg::TSettingsDlg(QWidget* Parent)
     : QDialog(Parent)
     , FSettings(std::make_unique<TSettings>())
 {
-    setObjectName(QStringLiteral("SettingsDlg"));
-    setWindowTitle(QStringLiteral("Einstellungen"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    Ui::TSettingsDlg ui;
+    ui.setupUi(this);
+    gbOwnFiles = ui.gbOwnFiles;
+    lOwnFiles = ui.lOwnFiles;
+    ActivePausePathImg = { ui.cbActivePausePathImg, ui.eActivePausePathImg, ui.btnActivePausePathImg };
+    EyeRelaxingPathImg = { ui.cbEyeRelaxingPathImg, ui.eEyeRelaxingPathImg, ui.btnEyeRelaxingPathImg };
+    VitalizerPathImg = { ui.cbVitalizerPathImg, ui.eVitalizerPathImg, ui.btnVitalizerPathImg };
+    gbOwnMusic = ui.gbOwnMusic;
+    lOwnMusic = ui.lOwnMusic;
+    ExercisePathMusic = { ui.cbExercisePathMusic, ui.eExercisePathMusic, ui.btnExercisePathMusic };
+    VitalizerPathMusic = { ui.cbVitalizerPathMusic, ui.eVitalizerPathMusic, ui.btnVitalizerPathMusic };
+    Button1 = ui.pnlButtons->Button1;
+    Button2 = ui.pnlButtons->Button2;
 
-    gbOwnFiles = new QGroupBox(QStringLiteral("Ordner mit Übungsdateien"), this);
-    gbOwnFiles->setObjectName(QStringLiteral("gbOwnFiles"));
-    auto* files = new QVBoxLayout(gbOwnFiles);
-    lOwnFiles = new QLabel(QStringLiteral("In den angegebenen Ordnern können eigene Übungen hinterlegt werden. Das "
-                                          "Format ist in der Hilfe beschrieben."),
-        gbOwnFiles);
-    lOwnFiles->setObjectName(QStringLiteral("lOwnFiles"));
-    lOwnFiles->setWordWrap(true);
-    lOwnFiles->setToolTip(QStringLiteral("F1 öffnet die Hilfe zu eigenen Übungen."));
-    files->addWidget(lOwnFiles);
-    ActivePausePathImg = MakeRow(gbOwnFiles, "ActivePausePathImg", QStringLiteral("&Aktivpausen"));
-    EyeRelaxingPathImg = MakeRow(gbOwnFiles, "EyeRelaxingPathImg", QStringLiteral("A&ugenrelaxing"));
-    VitalizerPathImg = MakeRow(gbOwnFiles, "VitalizerPathImg", QStringLiteral("&Vitalizer"));
-
-    // The music folders pass through unchanged: the group is part of the
-    // dialog but not shown.
-    gbOwnMusic = new QGroupBox(QStringLiteral("Ordner mit Musikdateien"), this);
-    gbOwnMusic->setObjectName(QStringLiteral("gbOwnMusic"));
-    new QVBoxLayout(gbOwnMusic);
-    lOwnMusic = new QLabel(QStringLiteral("Alle MP3-Dateien aus den angegebenen Ordnern werden als Hintergrundmusik zu "
-                                          "den dazugehörigen Übungen abgespielt."),
-        gbOwnMusic);
-    lOwnMusic->setObjectName(QStringLiteral("lOwnMusic"));
-    lOwnMusic->setWordWrap(true);
-    gbOwnMusic->layout()->addWidget(lOwnMusic);
-    ExercisePathMusic = MakeRow(gbOwnMusic, "ExercisePathMusic", QStringLiteral("Aktivpausen und  Augenrelaxing"));
-    VitalizerPathMusic = MakeRow(gbOwnMusic, "VitalizerPathMusic", QStringLiteral("Vitalizer"));
-    gbOwnMusic->hide();
-
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Abbrechen"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
+    for (const TRow* row : { &ActivePausePathImg, &EyeRelaxingPathImg, &VitalizerPathImg, &ExercisePathMusic,
+             &VitalizerPathMusic })
+        ConnectRow(*row);
     connect(Button1, &QPushButton::clicked, this, &TSettingsDlg::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* top = new QVBoxLayout;
-    top->setContentsMargins(12, 12, 12, 12);
-    top->addWidget(gbOwnFiles);
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(8, 8, 8, 8);
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(top, 1);
-    layout->addWidget(line);
-    layout->addLayout(buttons);
 
     // F1 anywhere in the dialog: the help page for authors of own exercises.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -91,38 +51,22 @@ TSettingsDlg::TSettingsDlg(QWidget* Parent)
     connect(help, &QShortcut::activated, this, [] { OpenHelpPage(OwnExercisesHelpPage); });
 
     FixSysGuiFont(this);
-    // A fixed dialog border.
+    // A fixed dialog border, as large as the laid-out controls need in the
+    // font and scale of this run.
     setFixedSize(qMax(440, sizeHint().width()), sizeHint().height());
 }
 
 TSettingsDlg::~TSettingsDlg() = default;
 
-TSettingsDlg::TRow TSettingsDlg::MakeRow(QWidget* Group, const char* Field, const QString& Caption)
+void TSettingsDlg::ConnectRow(const TRow& Row)
 {
-    TRow row;
-    const QString field = QLatin1String(Field);
-    row.Check = new QCheckBox(Caption, Group);
-    row.Check->setObjectName(QStringLiteral("cb") + field);
-    row.Edit = new QLineEdit(Group);
-    row.Edit->setObjectName(QStringLiteral("e") + field);
-    row.Button = new QPushButton(QStringLiteral("..."), Group);
-    row.Button->setObjectName(QStringLiteral("btn") + field);
-    row.Button->setFixedWidth(row.Button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
-    row.Button->setToolTip(QStringLiteral("Ordner wählen"));
-    auto* grid = new QGridLayout;
-    grid->setContentsMargins(0, 6, 0, 0);
-    grid->setVerticalSpacing(2);
-    grid->addWidget(row.Check, 0, 0, 1, 2);
-    grid->addWidget(row.Edit, 1, 0);
-    grid->addWidget(row.Button, 1, 1);
-    static_cast<QBoxLayout*>(Group->layout())->addLayout(grid);
-
-    connect(row.Check, &QCheckBox::clicked, this, [row] { CheckClick(row); });
-    connect(row.Button, &QPushButton::clicked, this, [row] {
-        QString title = row.Check->text();
-        SelectDirectoryLX(row.Edit, title.remove(QLatin1Char('&')));
+    // The "..." button is as narrow as its text allows in this run's font.
+    Row.Button->setFixedWidth(Row.Button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    connect(Row.Check, &QCheckBox::clicked, this, [Row] { CheckClick(Row); });
+    connect(Row.Button, &QPushButton::clicked, this, [Row] {
+        QString title = Row.Check->text();
+        SelectDirectoryLX(Row.Edit, title.remove(QLatin1Char('&')));
     });
-    return row;
 }
 
 void TSettingsDlg::showEvent(QShowEvent* Event)

@@ -4,6 +4,7 @@
 // dialog edits its own copy of the settings; the caller takes it over after
 // OK. The administrator's AllowOwnExercises and AllowBackgroundMusic lock
 // the two groups. F1 opens the help page for authors of own exercises.
+// The layout is the form Settings.ui.
 
 #include "SettingsObj.h"
 
@@ -53,7 +54,8 @@ protected:
     void showEvent(QShowEvent* Event) override;
 
 private:
-    TRow MakeRow(QWidget* Group, const char* Field, const QString& Caption);
+    // The row's picker button and switch do their work.
+    void ConnectRow(const TRow& Row);
     void FormShow();
     void ApplyLock(QGroupBox* Group, QLabel* Text, bool Allowed, std::initializer_list<TRow*> Rows);
     // The row's folder and button follow its switch.

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -154,6 +155,25 @@ TEST_F(EditTimesDlgTest, CancelAndEscapeCloseWithoutChanges)
     EXPECT_EQ(Dlg.result(), QDialog::Rejected);
     EXPECT_EQ(Stored(), QStringLiteral("10:00"));
     EXPECT_EQ(Boxes.Beeps, 0);
+}
+
+TEST_F(EditTimesDlgTest, TabLeavesTheMemoForOkAndCancelAndReturnOnOkCloses)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Dlg));
+    ASSERT_EQ(QApplication::focusWidget(), Memo);
+    QTest::keyClick(Memo, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Ok);
+    EXPECT_EQ(Memo->toPlainText(), QString()) << "no tab character typed";
+    QTest::keyClick(Ok, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Cancel);
+    QTest::keyClick(Cancel, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Memo);
+    // OK is the dialog's default button, and Return on it closes the dialog.
+    EXPECT_TRUE(Ok->isDefault());
+    QTest::keyClick(Memo, Qt::Key_Tab);
+    QTest::keyClick(Ok, Qt::Key_Return);
+    EXPECT_FALSE(Dlg.isVisible());
+    EXPECT_EQ(Dlg.result(), QDialog::Accepted);
 }
 
 TEST(EditTimesDlg, RunsModallyAndReturnsTheResult)

@@ -8,6 +8,7 @@
 #include "controls/LXUtilForms.h"
 #include "shell/Shell.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -30,6 +31,8 @@ void ClickBox(QCheckBox* Box)
     QTest::mouseClick(Box, Qt::LeftButton, {},
         QPoint(Box->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2 + 1, Box->height() / 2));
 }
+
+using TRowSwitch = void (TSettings::*)(bool);
 
 class SettingsDlgTest : public testing::Test {
 protected:
@@ -187,3 +190,26 @@ TEST_F(SettingsDlgTest, F1OpensTheHelpPageForOwnExercises)
 }
 
 } // namespace
+
+TEST_F(SettingsDlgTest, TabWalksTheFoldersInOrderThenOkAndCancel)
+{
+    for (TRowSwitch s : { &TSettings::SetActivePausePathImgEnabled, &TSettings::SetEyeRelaxingPathImgEnabled,
+             &TSettings::SetVitalizerPathImgEnabled })
+        (FSettings.*s)(true);
+    TSettingsDlg dlg;
+    dlg.SetSettings(FSettings);
+    QStringList walked;
+    Exec(dlg, [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        for (int i = 0; i < 12 && QApplication::focusWidget(); ++i) {
+            walked << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    });
+    // The hidden music rows take no focus; after Cancel it starts over.
+    EXPECT_EQ(walked.join(QLatin1Char(' ')),
+        QStringLiteral("cbActivePausePathImg eActivePausePathImg btnActivePausePathImg cbEyeRelaxingPathImg "
+                       "eEyeRelaxingPathImg btnEyeRelaxingPathImg cbVitalizerPathImg eVitalizerPathImg "
+                       "btnVitalizerPathImg Button1 Button2 cbActivePausePathImg"));
+}
