@@ -208,7 +208,7 @@ TEST_F(MainWindowTest, WindowSheetsAndListsAsTheCatalogueFillsThem)
     QStringList tabs;
     for (int i = 0; i < dlg.pcMain->count(); ++i)
         tabs << dlg.pcMain->tabText(i);
-    EXPECT_EQ(tabs, (QStringList { "Aktivpause", "Augenrelaxing", "Vitalizer", "Zeitsteuerung" }));
+    EXPECT_EQ(tabs, (QStringList { "Aktivpause", "Augenrelaxing", "Vitalizer", "Zeitsteuerung", "Statistik" }));
     EXPECT_EQ(dlg.pcMain->currentWidget(), dlg.tsActivePause);
     EXPECT_EQ(dlg.Panel1->palette().color(QPalette::Window), QColor(65, 65, 65));
     EXPECT_EQ(dlg.LXLabel1->text(), QStringLiteral("Info über"));
@@ -260,7 +260,7 @@ TEST_F(MainWindowTest, TheColourTabBarMirrorsTheSheetsAndSwitchesThem)
     for (int i = 0; i < pages.Count(); ++i)
         if (pages[i]->Visible())
             captions << pages[i]->Caption();
-    EXPECT_EQ(captions, (QStringList { "Aktivpause", "Augenrelaxing", "Zeitsteuerung" }));
+    EXPECT_EQ(captions, (QStringList { "Aktivpause", "Augenrelaxing", "Zeitsteuerung", "Statistik" }));
     EXPECT_EQ(dlg.ColorTabs->ActivePageIndexFromPageControl(), dlg.pcMain->indexOf(dlg.tsActivePause));
 
     TLxColorPage* timer = pages.IndexOfIDPage(QStringLiteral("tsTimer"));

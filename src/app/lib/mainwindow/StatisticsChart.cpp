@@ -54,7 +54,7 @@ void TStatisticsChart::SetCurrent(int Index)
 QSize TStatisticsChart::sizeHint() const
 {
     const int line = fontMetrics().height();
-    return QSize(560, 6 * line + 90);
+    return QSize(minimumSizeHint().width(), 6 * line + 90);
 }
 
 QSize TStatisticsChart::minimumSizeHint() const

@@ -58,6 +58,9 @@ public:
     explicit TStatisticsSheet(QWidget* Parent = nullptr);
     ~TStatisticsSheet() override;
 
+    // The sheet takes the room the window has; it never widens it.
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
     std::function<TStatisticsSource()> Source;
     // Asks for the export's file name (empty: cancelled); the file dialog
     // unless a test puts something else here.
