@@ -13,9 +13,9 @@
 #include "mainwindow/StatisticsSheet.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -41,9 +41,9 @@ QString FileName() { return gDir->filePath(QStringLiteral("Verlauf.sqlite")); }
 void MakeHistory()
 {
     gDir = new QTemporaryDir;
-    const QStringList areas = { QStringLiteral("Nacken"), QStringLiteral("Rücken"), QStringLiteral("Schultern"),
-        QStringLiteral("Beine"), QStringLiteral("Hände"), QStringLiteral("Atmung"), QStringLiteral("Sehen"),
-        QStringLiteral("Lidschlag") };
+    const QStringList areas
+        = { QStringLiteral("Nacken"), QStringLiteral("Rücken"), QStringLiteral("Schultern"), QStringLiteral("Beine"),
+              QStringLiteral("Hände"), QStringLiteral("Atmung"), QStringLiteral("Sehen"), QStringLiteral("Lidschlag") };
     gAreas = areas;
     std::vector<std::unique_ptr<TExercise>> exercises;
     for (int i = 0; i < 40; ++i) {
@@ -215,9 +215,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     MakeHistory();
-    std::printf("history: %lld events over %d years written in %.1f s, file %.1f MB\n",
-        static_cast<long long>(gEvents), kYears, gWriteSeconds,
-        double(QFileInfo(FileName()).size()) / (1024.0 * 1024.0));
+    std::printf("history: %lld events over %d years written in %.1f s, file %.1f MB\n", static_cast<long long>(gEvents),
+        kYears, gWriteSeconds, double(QFileInfo(FileName()).size()) / (1024.0 * 1024.0));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete gDir;

@@ -2,6 +2,7 @@
 // events: the figures it shows against what the history file says, the
 // chart's days, new events while it shows, the export, the deletion and the
 // administrator's switch.
+#include "mainwindow/StatisticsSheet.h"
 #include "Fakes.h"
 #include "HistoryQueries.h"
 #include "HistoryStore.h"
@@ -13,7 +14,6 @@
 #include "controls/LxColorTabs.h"
 #include "controls/LxImageList.h"
 #include "mainwindow/StatisticsChart.h"
-#include "mainwindow/StatisticsSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,7 @@ void AddExercise(const QString& Dir, const QString& Name, const QString& Title, 
 {
     TestUtil::WriteAll(Dir + QLatin1Char('/') + Name + QStringLiteral(".png"), QByteArray("kein Bild"));
     TestUtil::WriteAll(Dir + QLatin1Char('/') + Name + QStringLiteral(".ini"),
-        TestUtil::Utf16LeWithBom(
-            QStringLiteral("[MvdExercise]\r\nTitle=%1\r\nCategory=%2\r\n").arg(Title, Category)));
+        TestUtil::Utf16LeWithBom(QStringLiteral("[MvdExercise]\r\nTitle=%1\r\nCategory=%2\r\n").arg(Title, Category)));
 }
 
 class StatisticsSheetTest : public ::testing::Test {
@@ -46,8 +45,8 @@ protected:
         FOldHome = qgetenv("HOME");
         qputenv("HOME", FHome.path().toLocal8Bit());
         SetAppDir(FAppDir.path());
-        TLxIni(GetIniName()).WriteString(QStringLiteral("Settings"), QStringLiteral("ShowHealthDisclaimer"),
-            QStringLiteral("0"));
+        TLxIni(GetIniName())
+            .WriteString(QStringLiteral("Settings"), QStringLiteral("ShowHealthDisclaimer"), QStringLiteral("0"));
         const QString ap = FAppDir.filePath(QStringLiteral("Data/Activepause"));
         AddExercise(ap, QStringLiteral("nacken"), QStringLiteral("Nackenrolle"), QStringLiteral("Nacken"));
         AddExercise(ap, QStringLiteral("ruecken"), QStringLiteral("Rückenstrecker"), QStringLiteral("Rücken"));
@@ -168,7 +167,8 @@ TEST_F(StatisticsSheetTest, ShowsTheFiguresOfTheFileFollowsNewEventsExportsAndDe
         const auto areas = q.AreasThisWeek({ QStringLiteral("Nacken"), QStringLiteral("Rücken"),
             QStringLiteral("Schultern"), QStringLiteral("Augen") });
         EXPECT_TRUE(Text("lLeastTrained").contains(THistoryQueries::LeastTrained(areas)));
-        EXPECT_TRUE(Text("lLeastTrained").contains(QStringLiteral("<b>Augen</b>"))) << Text("lLeastTrained").toStdString();
+        EXPECT_TRUE(Text("lLeastTrained").contains(QStringLiteral("<b>Augen</b>")))
+            << Text("lLeastTrained").toStdString();
         EXPECT_TRUE(Text("lAreas").contains(QStringLiteral("Nacken: 3"))) << Text("lAreas").toStdString();
     }
 

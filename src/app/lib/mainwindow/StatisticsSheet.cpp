@@ -22,7 +22,8 @@ QString Count(int N, const char* One, const char* Many)
 QString DateText(const QDate& Day)
 {
     static const char* const names[] = { "Mo", "Di", "Mi", "Do", "Fr", "Sa", "So" };
-    return QStringLiteral("%1 %2").arg(QString::fromLatin1(names[Day.dayOfWeek() - 1]), Day.toString(QStringLiteral("dd.MM.")));
+    return QStringLiteral("%1 %2").arg(
+        QString::fromLatin1(names[Day.dayOfWeek() - 1]), Day.toString(QStringLiteral("dd.MM.")));
 }
 
 } // namespace
@@ -165,11 +166,14 @@ void TStatisticsSheet::StartRead()
     const QStringList areas = source.Areas;
     FPool.start([this, generation, file, today, areas] {
         TStatisticsFigures f = ReadStatistics(file, today, areas);
-        QMetaObject::invokeMethod(this, [this, generation, f = std::move(f)] {
-            // Only the newest read shows.
-            if (generation == FGeneration)
-                ShowFigures(f);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, f = std::move(f)] {
+                // Only the newest read shows.
+                if (generation == FGeneration)
+                    ShowFigures(f);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -211,8 +215,8 @@ void TStatisticsSheet::ShowFigures(const TStatisticsFigures& Figures)
         areas << QStringLiteral("%1: %2").arg(a.Name).arg(a.Count);
         trained += a.Count;
     }
-    ui->lAreas->setText(areas.isEmpty() ? QStringLiteral("Keine Körperbereiche bekannt.")
-                                        : areas.join(QStringLiteral(", ")));
+    ui->lAreas->setText(
+        areas.isEmpty() ? QStringLiteral("Keine Körperbereiche bekannt.") : areas.join(QStringLiteral(", ")));
     if (Figures.LeastTrained.isEmpty())
         ui->lLeastTrained->clear();
     else if (trained == 0)
@@ -222,7 +226,8 @@ void TStatisticsSheet::ShowFigures(const TStatisticsFigures& Figures)
         ui->lLeastTrained->setText(QStringLiteral("Am wenigsten trainiert: <b>%1</b>. Wählen Sie doch auf der Seite "
                                                   "„Aktivpause“ eine Übung dafür.")
                                        .arg(Figures.LeastTrained.toHtmlEscaped()));
-    ui->lLeastTrained->setAccessibleDescription(ui->lLeastTrained->text().remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>")));
+    ui->lLeastTrained->setAccessibleDescription(
+        ui->lLeastTrained->text().remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>")));
 
     ui->chtLastDays->SetDays(Figures.Days, Figures.Today);
     QStringList days;
@@ -235,8 +240,8 @@ void TStatisticsSheet::ShowFigures(const TStatisticsFigures& Figures)
 void TStatisticsSheet::ShowCurrentDay(int Index)
 {
     const auto& days = ui->chtLastDays->Days();
-    ui->lChartDay->setText(Index >= 0 && Index < int(days.size()) ? DayText(days[size_t(Index)], FFigures.Today)
-                                                                   : QString());
+    ui->lChartDay->setText(
+        Index >= 0 && Index < int(days.size()) ? DayText(days[size_t(Index)], FFigures.Today) : QString());
 }
 
 void TStatisticsSheet::ExportClicked()
@@ -247,8 +252,9 @@ void TStatisticsSheet::ExportClicked()
     QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (dir.isEmpty())
         dir = QDir::homePath();
-    const QString suggested = QDir(dir).filePath(
-        QStringLiteral("Movendo-Verlauf-%1.csv").arg(DT::ToQDate(Clock().Now()).toString(QStringLiteral("yyyy-MM-dd"))));
+    const QString suggested
+        = QDir(dir).filePath(QStringLiteral("Movendo-Verlauf-%1.csv")
+                                 .arg(DT::ToQDate(Clock().Now()).toString(QStringLiteral("yyyy-MM-dd"))));
     const QString name = AskExportFileName ? AskExportFileName(this, suggested) : QString();
     if (name.isEmpty())
         return;
@@ -258,14 +264,18 @@ void TStatisticsSheet::ExportClicked()
         FPool.start([this, file, name] {
             QString error;
             const bool ok = THistoryQueries(file).ExportCsv(name, &error);
-            QMetaObject::invokeMethod(this, [this, ok, error, name] {
-                ui->btnExport->setEnabled(true);
-                if (!ok)
-                    MsgBoxes().MessageDlg(QStringLiteral("Der Verlauf konnte nicht nach \"%1\" exportiert werden.\n\n%2")
-                                              .arg(QDir::toNativeSeparators(name), error),
-                        TMsgDlgType::mtError, mbOK);
-                emit Exported(ok);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this, ok, error, name] {
+                    ui->btnExport->setEnabled(true);
+                    if (!ok)
+                        MsgBoxes().MessageDlg(
+                            QStringLiteral("Der Verlauf konnte nicht nach \"%1\" exportiert werden.\n\n%2")
+                                .arg(QDir::toNativeSeparators(name), error),
+                            TMsgDlgType::mtError, mbOK);
+                    emit Exported(ok);
+                },
+                Qt::QueuedConnection);
         });
     });
 }
