@@ -255,6 +255,8 @@ TEST_F(StatisticsSheetTest, SwitchedOffByTheAdministratorTheSheetSaysSoInPlaceOf
     EXPECT_FALSE(Find<QPushButton>("btnExport")->isVisible());
     EXPECT_FALSE(Find<QPushButton>("btnDeleteHistory")->isEnabled()) << "there is nothing to delete";
     EXPECT_FALSE(QFile::exists(TProgramHistory::DefaultFileName())) << "showing the sheet creates no file";
+    if (const QString dir = qEnvironmentVariable("MOVENDO_SHOTS"); !dir.isEmpty())
+        FDlg->grab().save(dir + QStringLiteral("/statistik-aus.png"));
     (void)sheet;
 }
 

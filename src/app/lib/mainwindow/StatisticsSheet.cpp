@@ -77,6 +77,9 @@ TStatisticsSheet::TStatisticsSheet(QWidget* Parent)
     FPool.setExpiryTimeout(1000);
     ui->lStatisticsNotice->hide();
     ui->lStatisticsNotice->setTextFormat(Qt::PlainText);
+    // The notice as a framed box, with room above the text for accents.
+    ui->lStatisticsNotice->setFrameShape(QFrame::StyledPanel);
+    ui->lStatisticsNotice->setMargin(8);
     ui->lAreas->setTextFormat(Qt::PlainText);
     ui->lLeastTrained->setTextFormat(Qt::RichText);
     ui->lChartDay->setTextFormat(Qt::PlainText);
@@ -152,7 +155,10 @@ void TStatisticsSheet::Refresh()
         ui->btnDeleteHistory->setEnabled(QFile::exists(source.Store->FileName()));
         return;
     }
-    AfterWrite(source.Store, [this] { StartRead(); });
+    AfterWrite(source.Store, [this] {
+        if (isVisible())
+            StartRead();
+    });
 }
 
 void TStatisticsSheet::StartRead()
