@@ -2,17 +2,20 @@
 // time of everything the sheet reads when it is shown (today, the week,
 // the last 14 days, the body areas of the week), of the export, and of the
 // first write of a run (check of the file and retention on the worker
-// thread), and the file's size (counter "file_MB").
+// thread), and the file's size (counter "file_MB"); and the sheet
+// "Statistik" itself, from being shown to its figures painted.
 //
 //   build/bench/bench_history [--benchmark_filter=...]
 #include "HistoryQueries.h"
 #include "HistoryStore.h"
 
 #include "Clock.h"
+#include "mainwindow/StatisticsSheet.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -38,9 +41,9 @@ QString FileName() { return gDir->filePath(QStringLiteral("Verlauf.sqlite")); }
 void MakeHistory()
 {
     gDir = new QTemporaryDir;
-    const QStringList areas = { QStringLiteral("Nacken"), QStringLiteral("Rücken"), QStringLiteral("Schultern"),
-        QStringLiteral("Beine"), QStringLiteral("Hände"), QStringLiteral("Atmung"), QStringLiteral("Sehen"),
-        QStringLiteral("Lidschlag") };
+    const QStringList areas
+        = { QStringLiteral("Nacken"), QStringLiteral("Rücken"), QStringLiteral("Schultern"), QStringLiteral("Beine"),
+              QStringLiteral("Hände"), QStringLiteral("Atmung"), QStringLiteral("Sehen"), QStringLiteral("Lidschlag") };
     gAreas = areas;
     std::vector<std::unique_ptr<TExercise>> exercises;
     for (int i = 0; i < 40; ++i) {
@@ -174,8 +177,32 @@ void BM_Batch(benchmark::State& State)
     Counters(State);
 }
 
+// The sheet as the user meets it: shown, the file read on the sheet's
+// thread, the figures and the chart filled and painted.
+void BM_SheetShownAndPainted(benchmark::State& State)
+{
+    THistoryStore store(FileName());
+    TStatisticsSheet sheet;
+    sheet.Source = [&] { return TStatisticsSource { &store, true, gAreas }; };
+    sheet.resize(609, 480);
+    QEventLoop loop;
+    QObject::connect(&sheet, &TStatisticsSheet::Shown, &loop, &QEventLoop::quit);
+    for (auto _ : State) {
+        sheet.show();
+        loop.exec();
+        sheet.repaint();
+        State.PauseTiming();
+        sheet.hide();
+        QApplication::processEvents();
+        State.ResumeTiming();
+    }
+    State.counters["done_today"] = sheet.Figures().TodayTotal.Done;
+    Counters(State);
+}
+
 } // namespace
 
+BENCHMARK(BM_SheetShownAndPainted)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SheetShows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FirstWriteOfARun)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -183,12 +210,13 @@ BENCHMARK(BM_Batch)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     MakeHistory();
-    std::printf("history: %lld events over %d years written in %.1f s, file %.1f MB\n",
-        static_cast<long long>(gEvents), kYears, gWriteSeconds,
-        double(QFileInfo(FileName()).size()) / (1024.0 * 1024.0));
+    std::printf("history: %lld events over %d years written in %.1f s, file %.1f MB\n", static_cast<long long>(gEvents),
+        kYears, gWriteSeconds, double(QFileInfo(FileName()).size()) / (1024.0 * 1024.0));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete gDir;

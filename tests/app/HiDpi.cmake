@@ -10,3 +10,8 @@ if(TARGET test_player_window)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2;SDL_AUDIODRIVER=dummy"
     PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test" TIMEOUT 60)
 endif()
+add_test(NAME StatisticsSheet200 COMMAND test_app
+  --gtest_filter=StatisticsSheetTest.AFortnightReadsWithoutCutTextAndTheChartShowsBothKindsOfDay)
+set_tests_properties(StatisticsSheet200 PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2"
+  PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test" TIMEOUT 60)

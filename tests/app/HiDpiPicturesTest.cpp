@@ -70,9 +70,9 @@ TEST_F(HiDpiPictures, MascotsAndTabPicturesAreDrawnFromThePicturesOfTheScreensSc
             << "at " << dpr * 100 << " %";
     }
     // The tab pictures as the colour tab bar draws them on itself.
-    const char* tabs[] = { "tab_activepause", "tab_eyerelaxing", "tab_vitalizer", "tab_timer" };
-    ASSERT_EQ(dlg.ilTabs->Count(), 4);
-    for (int i = 0; i < 4; ++i) {
+    const char* tabs[] = { "tab_activepause", "tab_eyerelaxing", "tab_vitalizer", "tab_timer", "tab_statistics" };
+    ASSERT_EQ(dlg.ilTabs->Count(), 5);
+    for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(tabs[i]);
         const QImage source(QStringLiteral(":/mvd/%1%2.png").arg(QLatin1String(tabs[i]), twin));
         ASSERT_EQ(source.size(), QSize(24, 24) * dpr);

@@ -20,6 +20,7 @@
 #include "controls/LxColorTabs.h"
 #include "controls/LxImageList.h"
 #include "controls/LxListView.h"
+#include "mainwindow/StatisticsSheet.h"
 #include "dialogs/Settings.h"
 #include "FakeOpener.h"
 #include "shell/Shell.h"
@@ -207,7 +208,7 @@ TEST_F(MainWindowTest, WindowSheetsAndListsAsTheCatalogueFillsThem)
     QStringList tabs;
     for (int i = 0; i < dlg.pcMain->count(); ++i)
         tabs << dlg.pcMain->tabText(i);
-    EXPECT_EQ(tabs, (QStringList { "Aktivpause", "Augenrelaxing", "Vitalizer", "Zeitsteuerung" }));
+    EXPECT_EQ(tabs, (QStringList { "Aktivpause", "Augenrelaxing", "Vitalizer", "Zeitsteuerung", "Statistik" }));
     EXPECT_EQ(dlg.pcMain->currentWidget(), dlg.tsActivePause);
     EXPECT_EQ(dlg.Panel1->palette().color(QPalette::Window), QColor(65, 65, 65));
     EXPECT_EQ(dlg.LXLabel1->text(), QStringLiteral("Info über"));
@@ -235,7 +236,7 @@ TEST_F(MainWindowTest, WindowSheetsAndListsAsTheCatalogueFillsThem)
     EXPECT_FALSE(dlg.SettingsChanged) << "filling the lists is no change";
 
     // No caption is cut on any sheet.
-    for (QWidget* sheet : { dlg.tsActivePause, dlg.tsEyeRelaxing, dlg.tsVitalizer, dlg.tsTimer }) {
+    for (QWidget* sheet : { dlg.tsActivePause, dlg.tsEyeRelaxing, dlg.tsVitalizer, dlg.tsTimer, static_cast<QWidget*>(dlg.tsStatistics) }) {
         ShowSheet(sheet);
         for (QWidget* w : dlg.findChildren<QWidget*>()) {
             if (!w->isVisible() || !(qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w)))
@@ -259,7 +260,7 @@ TEST_F(MainWindowTest, TheColourTabBarMirrorsTheSheetsAndSwitchesThem)
     for (int i = 0; i < pages.Count(); ++i)
         if (pages[i]->Visible())
             captions << pages[i]->Caption();
-    EXPECT_EQ(captions, (QStringList { "Aktivpause", "Augenrelaxing", "Zeitsteuerung" }));
+    EXPECT_EQ(captions, (QStringList { "Aktivpause", "Augenrelaxing", "Zeitsteuerung", "Statistik" }));
     EXPECT_EQ(dlg.ColorTabs->ActivePageIndexFromPageControl(), dlg.pcMain->indexOf(dlg.tsActivePause));
 
     TLxColorPage* timer = pages.IndexOfIDPage(QStringLiteral("tsTimer"));
@@ -800,7 +801,7 @@ TEST_F(MainWindowTest, EveryControlIsReachedWithTabAndAcceleratorsAreUniquePerSh
         return keys;
     };
     const QStringList common = accelerators(dlg.Panel2) + accelerators(dlg.Panel1);
-    for (QWidget* sheet : { dlg.tsActivePause, dlg.tsEyeRelaxing, dlg.tsVitalizer, dlg.tsTimer }) {
+    for (QWidget* sheet : { dlg.tsActivePause, dlg.tsEyeRelaxing, dlg.tsVitalizer, dlg.tsTimer, static_cast<QWidget*>(dlg.tsStatistics) }) {
         QStringList keys = accelerators(sheet) + common;
         const int all = int(keys.size());
         keys.removeDuplicates();
@@ -881,8 +882,8 @@ TEST_F(MainWindowTest, CtrlTabAndCtrlPageKeysVisitOnlyTheSheetsTheUserMaySee)
         const char* AllowVitalizer;
         QStringList Forward; // sheets after each key, from "Aktivpause"
     } cases[] = {
-        { "0", { "tsEyeRelaxing", "tsTimer", "tsActivePause" } },
-        { "1", { "tsEyeRelaxing", "tsVitalizer", "tsTimer", "tsActivePause" } },
+        { "0", { "tsEyeRelaxing", "tsTimer", "tsStatistics", "tsActivePause" } },
+        { "1", { "tsEyeRelaxing", "tsVitalizer", "tsTimer", "tsStatistics", "tsActivePause" } },
     };
     for (const auto& c : cases) {
         FDlg.reset();
@@ -991,7 +992,7 @@ TEST_F(MainWindowTest, EachSheetHasOneTabRingThroughEveryEnabledControlTheTabBar
     TFakeShell shell;
     TMainDlg& dlg = Create();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
-    for (QWidget* sheet : { dlg.tsActivePause, dlg.tsEyeRelaxing, dlg.tsVitalizer, dlg.tsTimer }) {
+    for (QWidget* sheet : { dlg.tsActivePause, dlg.tsEyeRelaxing, dlg.tsVitalizer, dlg.tsTimer, static_cast<QWidget*>(dlg.tsStatistics) }) {
         ShowSheet(sheet);
         // What the keyboard must reach: every control the user sees that is
         // enabled and takes the focus; of a group of radio buttons the checked one.

@@ -23,6 +23,7 @@ RENDER = [
     ("tab_eyerelaxing.svg", "tab_eyerelaxing.png", 24, 24),
     ("tab_vitalizer.svg", "tab_vitalizer.png", 24, 24),
     ("tab_timer.svg", "tab_timer.png", 24, 24),
+    ("tab_statistics.svg", "tab_statistics.png", 24, 24),
     ("instruction_play.svg", "instruction_play.png", 24, 24),
     ("instruction_stop.svg", "instruction_stop.png", 24, 24),
     ("sound_play.svg", "sound_play.png", 24, 24),
@@ -36,7 +37,7 @@ RENDER = [
 # Pictures the windows draw at a fixed size also get a twin at twice the size
 # (name@2x.png), which Qt takes on screens at 200 %.
 HIDPI = {"mascot_ida.png", "mascot_bodo.png", "mascot_mrsunny.png", "header_player.png",
-         "tab_activepause.png", "tab_eyerelaxing.png", "tab_vitalizer.png", "tab_timer.png",
+         "tab_activepause.png", "tab_eyerelaxing.png", "tab_vitalizer.png", "tab_timer.png", "tab_statistics.png",
          "instruction_play.png", "instruction_stop.png", "sound_play.png", "sound_mute.png",
          "mm_pause.png", "mm_play.png", "exit.png"}
 

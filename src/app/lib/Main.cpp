@@ -10,6 +10,7 @@
 #include "MessageBoxes.h"
 #include "PlayerProcess.h"
 #include "ProgramHistory.h"
+#include "mainwindow/StatisticsSheet.h" // statistics sheet
 #include "Prompter.h"
 #include "Scheduler.h"
 #include "SchedulerWidgets.h"
@@ -312,6 +313,12 @@ void TMainDlg::CreateControls()
     lvVitalizer->setIconSize(QSize(VITALIZER_ICON_SIZE, VITALIZER_ICON_SIZE));
     tsTimer = Named(new QWidget, "tsTimer");
     CreateTimerSheet();
+    // statistics sheet: after "Zeitsteuerung"; it reads the history only while it shows.
+    tsStatistics = new TStatisticsSheet;
+    tsStatistics->Source = [this] {
+        return TStatisticsSource { FHistory ? &FHistory->Store() : nullptr, FHistory && FHistory->Enabled(),
+            FCatalogue ? CatalogueAreas({ &ActivePause(), &EyeRelaxing() }) : QStringList() };
+    };
     // The tab pictures (ilTabs) are light, drawn on the colour tabs.
     ilTabs = Named(new TLxImageList(24, 24, this), "ilTabs");
     const auto addPage = [this](QWidget* Sheet, const QString& Picture, const QString& Caption) {
@@ -322,6 +329,7 @@ void TMainDlg::CreateControls()
     addPage(tsEyeRelaxing, QStringLiteral("tab_eyerelaxing.png"), QStringLiteral("Augenrelaxing"));
     addPage(tsVitalizer, QStringLiteral("tab_vitalizer.png"), QStringLiteral("Vitalizer"));
     addPage(tsTimer, QStringLiteral("tab_timer.png"), QStringLiteral("Zeitsteuerung"));
+    addPage(tsStatistics, QStringLiteral("tab_statistics.png"), QStringLiteral("Statistik")); // statistics sheet
     ColorTabs = Named(new TLxColorTabs(this), "ColorTabs");
     // The active tab in a strong blue with a white caption, the others light.
     ColorTabs->SetTabColors(ctc2Colors);

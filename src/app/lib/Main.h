@@ -51,6 +51,7 @@ class TExercise;
 class TScheduler;
 class TSchedulerWidgetHost;
 class TSettings;
+class TStatisticsSheet;
 
 class TMainDlg : public QWidget {
     Q_OBJECT
@@ -250,6 +251,7 @@ public:
     QWidget* tsEyeRelaxing = nullptr;
     QWidget* tsVitalizer = nullptr;
     QWidget* tsTimer = nullptr;
+    TStatisticsSheet* tsStatistics = nullptr; // statistics sheet
     QWidget* Panel1 = nullptr; // the bottom bar
     QWidget* Panel2 = nullptr; // the right panel
 

@@ -117,6 +117,17 @@ bool THistoryStore::Flush()
     return FPending.empty();
 }
 
+bool THistoryStore::WriteSoon()
+{
+    if (FRunning)
+        return true;
+    if (FPending.empty() || FLastFailure != hfNone)
+        return false;
+    FTimer.stop();
+    StartJob();
+    return FRunning;
+}
+
 bool THistoryStore::DeleteAll()
 {
     FTimer.stop();

@@ -48,6 +48,11 @@ public:
     // Writes what is pending now and waits for it; true when nothing is
     // pending any more.
     bool Flush();
+    // Starts writing what is pending now, without waiting; Written follows.
+    // Does nothing while a write is under way (Written follows it) or after
+    // a failed one (the next try keeps its delay). True when a Written is to
+    // come.
+    bool WriteSoon();
     // Checks the file and removes the rows past RetentionDays after
     // DelayMs, on the worker thread, when no batch has done it yet this
     // run (the program calls it at start; a missing file stays missing).
