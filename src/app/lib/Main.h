@@ -12,6 +12,7 @@
 
 #include "DateTime.h"
 #include "ExerciseObj.h"
+#include "MainHost.h"
 #include "MainRules.h"
 #include "Preferences.h"
 
@@ -52,8 +53,15 @@ class TScheduler;
 class TSchedulerWidgetHost;
 class TSettings;
 class TStatisticsSheet;
+class TExerciseSheet;
+class TRightPanel;
+class TTimerSheet;
 
-class TMainDlg : public QWidget {
+// The window host: it owns the settings, the catalogue and the scheduler,
+// builds the window from its form and its parts (mainwindow/: the exercise
+// sheets, the timer sheet, the right panel, the tray menu) and keeps the
+// handlers by their names, delegating to the part that does the work.
+class TMainDlg : public QWidget, public TMainWindowHost {
     Q_OBJECT
 public:
     // Creates the window in the order of start-up: sound player, settings
@@ -63,6 +71,10 @@ public:
     // Stops the countdown, writes the preferences, frees the lists and
     // closes the audio output.
     ~TMainDlg() override;
+
+    // What the services around the window see of it.
+    QWidget* HostWindow() override;
+    const TSettings& HostSettings() const override;
 
     // The controls are made before the window first appears.
     void setVisible(bool Visible) override;
@@ -251,7 +263,7 @@ public:
     QWidget* tsEyeRelaxing = nullptr;
     QWidget* tsVitalizer = nullptr;
     QWidget* tsTimer = nullptr;
-    TStatisticsSheet* tsStatistics = nullptr; // statistics sheet
+    TStatisticsSheet* tsStatistics = nullptr;
     QWidget* Panel1 = nullptr; // the bottom bar
     QWidget* Panel2 = nullptr; // the right panel
 
@@ -359,7 +371,6 @@ signals:
     void BaloonShown(const QString& Title, const QString& Text);
 
 protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
@@ -367,20 +378,17 @@ protected:
 private:
     void CreateActions();
     void CreateControls();
-    QWidget* CreateExerciseSheet(const char* Name, const char* Kind, const QString& ItemColumn,
-        const QString& Text, bool HtmlText, const QStringList& ButtonCaptions);
-    void CreateTimerSheet();
-    void CreateRightPanel();
-    void CreateBottomBar();
+    // The parts' controls under the window's names.
+    void TakeControls();
+    void ConnectExerciseSheets();
+    void ConnectTimerSheet();
     void CreateKeyboard();
     // Shows the next (Step 1) or previous (-1) sheet the user may see.
     void StepSheet(int Step);
     void FillControls();
     void ShowMascot(int Which);
     // The check-mark steps for a list's item after it changed.
-    void ListChange(TLxListView* ListView, TListViewEdit* Controller, TExerciseList& List, QTreeWidgetItem* Item);
-    void FillListView(TLxListView* ListView, const TExerciseList& List);
-    TTimerPageInput TimerPageInput() const;
+    void ListChange(TExerciseSheet* Sheet, TExerciseList& List, QTreeWidgetItem* Item);
     void EnableStartTypeControls();
     void CreateTrayMenu();
     void CreateScheduler();
@@ -395,6 +403,8 @@ private:
     bool FormCloseQuery();
     void FormDestroy();
     void StartTypeClick(TStartType Type);
+    // The note on health information (about box, first start).
+    static QString HealthNote();
 
     std::unique_ptr<TSettings> FSettings;
     std::unique_ptr<TCatalogue> FCatalogue;
@@ -403,7 +413,11 @@ private:
     std::unique_ptr<TPlayerProcess> FPlayer;
     std::unique_ptr<TProgramHistory> FHistory;
     TMainPreferences FPrefs;
-    QButtonGroup* FPrompterSoundGroup = nullptr;
+    TExerciseSheet* FActivePauseSheet = nullptr;
+    TExerciseSheet* FEyeRelaxingSheet = nullptr;
+    TExerciseSheet* FVitalizerSheet = nullptr;
+    TTimerSheet* FTimerSheet = nullptr;
+    TRightPanel* FRightPanel = nullptr;
     bool FFilling = false; // the controls are being filled: no change handlers
     bool FShown = false;
     bool FTerminating = false;

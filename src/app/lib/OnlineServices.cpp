@@ -7,6 +7,7 @@
 #include "LXUtil.h"
 #include "LxHttpHelper.h"
 #include "LxMadExcept.h"
+#include "MainHost.h"
 #include "MessageBoxes.h"
 #include "SettingsObj.h"
 
@@ -32,14 +33,14 @@ TLXOnlineUpdate& MvdOnlineUpdate()
     return *update;
 }
 
-void OnlineUpdateAtFirstShow(QWidget* MainWindow, const TSettings& Settings)
+void OnlineUpdateAtFirstShow(TMainWindowHost& MainWindow)
 {
-    if (!Settings.OnlineUpdate())
+    if (!MainWindow.HostSettings().OnlineUpdate())
         return;
     TLXOnlineUpdate& u = MvdOnlineUpdate();
     // The crash flag where the crash reporter writes it.
     u.ExceptIniFile = ExceptIniFile;
-    InstallOnlineUpdateDialogs(u, MainWindow);
+    InstallOnlineUpdateDialogs(u, MainWindow.HostWindow());
     u.Execute(false);
 }
 

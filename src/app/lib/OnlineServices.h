@@ -5,16 +5,17 @@
 
 class QString;
 class QWidget;
-class TSettings;
 class TLXOnlineUpdate;
+class TMainWindowHost;
 
 // Sets up the transfers through the helper program (once, at start).
 void InitOnlineServices();
 // The program's update component (made on first use).
 TLXOnlineUpdate& MvdOnlineUpdate();
 // The main window calls this when it is first shown: the silent check,
-// when the setting "OnlineUpdate" is on.
-void OnlineUpdateAtFirstShow(QWidget* MainWindow, const TSettings& Settings);
+// when the setting "OnlineUpdate" is on. The window is reached through its
+// host interface only.
+void OnlineUpdateAtFirstShow(TMainWindowHost& MainWindow);
 // The update assistant on request (the dialog opens at once).
 void ShowUpdateAssistant(QWidget* Parent);
 // "Info über...": the about box with the program's texts.

@@ -53,6 +53,14 @@ int main(int argc, char* argv[])
         dlg.show();
         for (int i = 0; i < 20; ++i)
             QApplication::processEvents();
+        // The mascot is chosen at random: always Ida in the pictures, so
+        // that pictures of two builds can be compared pixel by pixel.
+        for (int i = 0; i < 3 && dlg.Mascot() != 1; ++i) {
+            if (dlg.Mascot() == 0)
+                dlg.iMrSunnyClick();
+            else
+                dlg.iBodoClick();
+        }
         for (QWidget* sheet : { dlg.tsActivePause, dlg.tsEyeRelaxing, dlg.tsVitalizer, dlg.tsTimer }) {
             dlg.pcMain->setCurrentWidget(sheet);
             for (int i = 0; i < 10; ++i)
