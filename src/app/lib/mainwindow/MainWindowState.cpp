@@ -4,6 +4,7 @@
 #include "Main.h"
 
 #include "AppInfo.h"
+#include "focus/InputFocus.h"
 #include "Autostart.h"
 #include "LXUtil.h"
 #include "LxIni.h"
@@ -169,6 +170,12 @@ void TMainDlg::RestoreApp()
                 raise();
                 activateWindow();
             }
+            // The window manager may have made the window active while the
+            // focus events for it went astray (seen on a busy machine): Qt
+            // then takes the window for inactive. Hand the focus over once
+            // more, now and then.
+            if (exposed && FActivationTries % 20 == 0)
+                ReclaimInputFocus(winId(), QGuiApplication::platformName() == QLatin1String("xcb"));
         });
     }
     FActivationTries = 0;

@@ -1,0 +1,3 @@
+#include "focus/InputFocus.h"
+
+bool NullReclaimInputFocus(quintptr) { return false; }
