@@ -11,6 +11,8 @@
 #   - no zombie stays with the resident program.
 # At the end: kills and stops tried, recoveries, leftovers, messages.
 #   bench/chaos.sh [kills] [stops] [build folder]     (default: 100 20 build)
+# CHAOS_UNTIL: a time (date -d) after which the run ends at the next tenth
+# round (the stops come in every sixth round, so a shortened run has both).
 set -euo pipefail
 KILLS=${1:-100}
 STOPS=${2:-20}
@@ -26,6 +28,8 @@ if [[ -z "${CHAOS_INNER:-}" ]]; then
 fi
 export RX_MOVENDO
 source "$(dirname "$0")/resident-xvfb.sh"
+UNTIL=0
+[[ -n "${CHAOS_UNTIL:-}" ]] && UNTIL=$(date -d "$CHAOS_UNTIL" +%s)
 
 INTERVAL=6
 rx_new_home "$(printf 'ShowWindowAtStart=0\nShowHealthDisclaimer=0\nStartType=stTimer\nPrompterSound=3\nBenchIntervalSeconds=%d' "$INTERVAL")"
@@ -45,7 +49,8 @@ for ((round = 1; round <= total; round++)); do
   # The countdown: the offer comes after the interval, not at once and not late.
   sleep 0.3
   rx_accept_prompter || rx_fail "round $round: the prompter takes no answer"
-  if ((round <= KILLS)); then
+  # One stop in every six rounds while there are stops left.
+  if ((tried_stops >= STOPS || (round % 6 != 0 && tried_kills < KILLS))); then
     phase=${PHASES[$((round % 4))]}
     case $phase in
       starting) rx_sleep_ms "$(rx_random_ms 400)" ;;
@@ -113,6 +118,10 @@ for ((round = 1; round <= total; round++)); do
     echo "after $round: kills $tried_kills, stops $tried_stops, recovered $recovered, messages $messages," \
       "leftovers $leftovers, zombies $zombies; PSS $(rx_pss_kb) kB, fds $(rx_fds), threads $(rx_threads)," \
       "children $(rx_children)"
+    if ((UNTIL > 0 && $(date +%s) >= UNTIL)); then
+      echo "time is up after $round rounds"
+      break
+    fi
   fi
 done
 # The offer after the last round shows an exercise normally.

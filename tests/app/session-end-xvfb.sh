@@ -172,5 +172,22 @@ for ((i = 0; i < ROUNDS; i++)); do
   start
   wait_for "the health note" 90 has_window Information || fail "no health note"
   end_and_check 1500
+
+  # The dialogs of the timer sheet (the last sheet: Ctrl+Shift+Tab from the first).
+  for dialog in 'Einstellungen alt+e' 'Zeiten festlegen alt+n'; do
+    title=${dialog% *}
+    MOMENT="while the dialog \"$title\" is open"
+    new_home $'ShowWindowAtStart=1\nShowHealthDisclaimer=0\nStartType=stFixedTimes'
+    start
+    wait_for "the main window" 90 has_window 'Movendo 4' || fail "no main window"
+    w=$(biggest_window_of 'Movendo 4')
+    timeout 20 xdotool windowactivate --sync "$w" key --clearmodifiers ctrl+shift+Tab || true
+    for ((n = 0; n < 5; n++)); do
+      timeout 20 xdotool windowactivate --sync "$w" key --clearmodifiers "${dialog##* }" || true
+      wait_for "the dialog $title" 20 has_window "$title" && break
+    done
+    has_window "$title" || fail "the dialog \"$title\" did not open"
+    end_and_check 1500
+  done
 done
 echo PASS
