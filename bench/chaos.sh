@@ -41,11 +41,12 @@ rx_start
 
 extra=0 tried_kills=0 tried_stops=0 recovered=0 leftovers=0 messages=0 zombies=0 late=0
 PHASES=(starting loading sound closing)
+message_or_offer() { rx_has_window Fehler || rx_prompter_up; }
 declare -A per_phase
 total=$((KILLS + STOPS))
 for ((round = 1; round <= total; round++)); do
   t0=$SECONDS
-  rx_wait "the prompter (round $round)" 120 rx_has_window '(Aktivpause|Augenrelaxing)' || rx_fail "round $round: no prompter"
+  rx_wait "the prompter (round $round)" 120 rx_prompter_up || rx_fail "round $round: no prompter"
   # The countdown: the offer comes after the interval, not at once and not late.
   sleep 0.3
   rx_accept_prompter || rx_fail "round $round: the prompter takes no answer"
@@ -90,7 +91,7 @@ for ((round = 1; round <= total; round++)); do
     per_phase[$phase]=$(( ${per_phase[$phase]:-0} + 1 ))
     # The message (if the exercise was on screen) or the next offer.
     limit=$([[ $phase == stopped ]] && echo 120 || echo 60)
-    if rx_wait "the message or the next offer" "$limit" rx_has_window '(Fehler|Aktivpause|Augenrelaxing)'; then
+    if rx_wait "the message or the next offer" "$limit" message_or_offer; then
       recovered=$((recovered + 1))
     else
       rx_fail "round $round ($phase): the program did not recover"
@@ -125,7 +126,7 @@ for ((round = 1; round <= total; round++)); do
   fi
 done
 # The offer after the last round shows an exercise normally.
-rx_wait "the prompter after the chaos" 120 rx_has_window '(Aktivpause|Augenrelaxing)' || rx_fail "no offer after the chaos"
+rx_wait "the prompter after the chaos" 120 rx_prompter_up || rx_fail "no offer after the chaos"
 rx_accept_prompter
 rx_wait "a normal exercise" 120 rx_player_window || rx_fail "the exercise after the chaos did not show"
 rx_player_keys Escape || true

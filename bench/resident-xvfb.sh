@@ -20,7 +20,7 @@ rx_xdo() { timeout 20 xdotool "$@"; }
 rx_screen_report() {
   local w p
   for p in "$RX_PID" $(pgrep -P "$RX_PID" 2>/dev/null); do
-    for w in $(rx_xdo search --onlyvisible --pid "$p" --name '' 2>/dev/null); do
+    for w in $(rx_xdo search --onlyvisible --pid "$p" --name '.' 2>/dev/null); do
       echo "  window $w of $p ($(ps -o comm= -p "$p" 2>/dev/null)): $(rx_xdo getwindowname "$w" 2>/dev/null)" \
         "$(rx_xdo getwindowgeometry "$w" 2>/dev/null | tr '\n' ' ')"
     done
@@ -173,28 +173,39 @@ rx_accept_prompter() {
   local w n
   for n in 1 2 3 4 5 6; do
     w=$(rx_prompter_window)
-    if [[ -z "$w" ]]; then
-      rx_no_window_a_while '(Aktivpause|Augenrelaxing)' && return 0
-      continue
+    if [[ -n "$w" ]]; then
+      # Above whatever the window manager put on top last, and in its place
+      # (it is placed after it shows).
+      rx_xdo windowraise "$w" 2>/dev/null || true
+      rx_wait "the prompter in its place" 10 rx_still "$w" || true
+      rx_click "$w" 150 168 || true
     fi
-    # Above whatever the window manager put on top last, and in its place
-    # (it is placed after it shows).
-    rx_xdo windowraise "$w" 2>/dev/null || true
-    rx_wait "the prompter in its place" 10 rx_still "$w" || true
-    rx_click "$w" 150 168 || true
-    rx_wait "the prompter's answer" 10 rx_no_window_a_while '(Aktivpause|Augenrelaxing)' && return 0
+    rx_wait "the prompter's answer" 10 rx_prompter_gone_a_while && return 0
   done
   return 1
 }
+rx_prompter_up() { [[ -n $(rx_prompter_window) ]]; }
+# Gone, and still gone a moment later (a single look can miss a window).
+rx_prompter_gone_a_while() {
+  local n
+  for n in 1 2 3; do
+    rx_prompter_up && return 1
+    ((n < 3)) && sleep 1
+  done
+  return 0
+}
 # Gives a window the keyboard: activated through the window manager, else
 # the focus directly; true once the window has it.
+rx_has_focus() { [[ $(rx_xdo getactivewindow 2>/dev/null) == "$1" || $(rx_xdo getwindowfocus 2>/dev/null) == "$1" ]]; }
 rx_activate() {
   local n
   for n in 1 2 3; do
-    rx_xdo windowactivate --sync "$1" 2>/dev/null || rx_xdo windowfocus --sync "$1" 2>/dev/null || true
-    [[ $(rx_xdo getactivewindow 2>/dev/null) == "$1" || $(rx_xdo getwindowfocus 2>/dev/null) == "$1" ]] && return 0
+    rx_has_focus "$1" && return 0
+    rx_xdo windowactivate "$1" 2>/dev/null || true
+    rx_wait "the window active" 3 rx_has_focus "$1" 2>/dev/null && return 0
+    rx_xdo windowfocus "$1" 2>/dev/null || true
   done
-  return 1
+  rx_has_focus "$1"
 }
 # Presses keys in a window of the resident program.
 rx_keys() {
@@ -205,11 +216,21 @@ rx_keys() {
   rx_activate "$w" || true
   rx_xdo key --clearmodifiers "$@" 2>/dev/null
 }
+# Gives the exercise window the keyboard: it shows without taking it (the
+# window manager may keep it with the window the user works in), so a user
+# clicks it first; the click goes to the page's empty bottom left corner.
+rx_player_focus() {
+  local WIDTH HEIGHT X Y SCREEN WINDOW
+  [[ $(rx_xdo getwindowfocus 2>/dev/null) == "$1" ]] && return 0
+  eval "$(rx_xdo getwindowgeometry --shell "$1" 2>/dev/null)" || return 1
+  rx_click "$1" 8 $((HEIGHT - 8)) || true
+  rx_wait "the exercise window's keyboard" 5 rx_has_focus "$1" 2>/dev/null || rx_activate "$1" || true
+}
 # Presses keys in the exercise window on screen.
 rx_player_keys() {
   local p w
   read -r p w <<<"$(rx_shown_player)" || return 1
-  rx_activate "$w" || true
+  rx_player_focus "$w"
   rx_xdo key --clearmodifiers "$@" 2>/dev/null
 }
 # Presses keys in the exercise window of the player "$1".
@@ -218,7 +239,7 @@ rx_player_keys_of() {
   w=$(rx_xdo search --onlyvisible --pid "$1" --name '^Movendo' 2>/dev/null | head -1 || true)
   [[ -n "$w" ]] || return 1
   shift
-  rx_activate "$w" || true
+  rx_player_focus "$w"
   rx_xdo key --clearmodifiers "$@" 2>/dev/null
 }
 rx_sleep_ms() { sleep "$(awk -v m="$1" 'BEGIN { printf "%.3f", m / 1000 }')"; }

@@ -53,7 +53,6 @@ T0=$SECONDS
 shown=0 leftovers=0 zombies=0 offers_taken=0 dialogs=0 music=0
 PROMPTER='(Aktivpause|Augenrelaxing)'
 log() { echo "[$((SECONDS - T0)) s] $*"; }
-rx_prompter_up() { rx_has_window "$PROMPTER"; }
 
 # Shows the exercise that was started: waits for its window, leaves the
 # page on screen for a moment (as a user looks at it), then closes it with
