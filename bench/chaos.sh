@@ -67,7 +67,7 @@ for ((round = 1; round <= total; round++)); do
         rx_wait "the window" 120 rx_player_window || true
         sleep 1
         rx_player_keys Escape || true
-        rx_sleep_ms "$(rx_random_ms 300)"
+        rx_sleep_ms "$(rx_random_ms 80)"
         ;;
     esac
   else

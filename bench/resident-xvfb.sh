@@ -13,6 +13,7 @@ rx_cleanup() {
 }
 trap rx_cleanup EXIT
 
+# xdotool joins the conditions of "search" with "or" unless told "--all".
 # xdotool with a limit: a window that never becomes active (or a display
 # that stalls) must not hang the run.
 rx_xdo() { timeout 20 xdotool "$@"; }
@@ -20,7 +21,7 @@ rx_xdo() { timeout 20 xdotool "$@"; }
 rx_screen_report() {
   local w p
   for p in "$RX_PID" $(pgrep -P "$RX_PID" 2>/dev/null); do
-    for w in $(rx_xdo search --onlyvisible --pid "$p" --name '.' 2>/dev/null); do
+    for w in $(rx_xdo search --all --onlyvisible --pid "$p" --name '.' 2>/dev/null); do
       echo "  window $w of $p ($(ps -o comm= -p "$p" 2>/dev/null)): $(rx_xdo getwindowname "$w" 2>/dev/null)" \
         "$(rx_xdo getwindowgeometry "$w" 2>/dev/null | tr '\n' ' ')"
     done
@@ -85,7 +86,7 @@ rx_start() {
 # (Qt may keep a small helper window of the same name: the largest counts.)
 rx_window_of() {
   local w best='' area=0 WIDTH HEIGHT X Y SCREEN WINDOW
-  for w in $(rx_xdo search --onlyvisible --pid "$RX_PID" --name "^$1" 2>/dev/null); do
+  for w in $(rx_xdo search --all --onlyvisible --pid "$RX_PID" --name "^$1" 2>/dev/null); do
     eval "$(rx_xdo getwindowgeometry --shell "$w" 2>/dev/null)" || continue
     if ((WIDTH * HEIGHT > area)); then
       area=$((WIDTH * HEIGHT))
@@ -106,7 +107,7 @@ rx_players() { pgrep -x movendo-player -P "$RX_PID" 2>/dev/null || true; }
 rx_shown_player() {
   local p w
   for p in $(rx_players); do
-    w=$(rx_xdo search --onlyvisible --pid "$p" --name '^Movendo' 2>/dev/null | head -1 || true)
+    w=$(rx_xdo search --all --onlyvisible --pid "$p" --name '^Movendo' 2>/dev/null | head -1 || true)
     [[ -n "$w" ]] && { echo "$p $w"; return 0; }
   done
   return 1
@@ -154,7 +155,7 @@ rx_click() {
 # its title, is far larger).
 rx_prompter_window() {
   local w WIDTH HEIGHT X Y SCREEN WINDOW
-  for w in $(rx_xdo search --onlyvisible --pid "$RX_PID" --name '^(Aktivpause|Augenrelaxing)' 2>/dev/null); do
+  for w in $(rx_xdo search --all --onlyvisible --pid "$RX_PID" --name '^(Aktivpause|Augenrelaxing)' 2>/dev/null); do
     eval "$(rx_xdo getwindowgeometry --shell "$w" 2>/dev/null)" || continue
     ((WIDTH > 200 && WIDTH < 500 && HEIGHT > 200 && HEIGHT < 400)) && { echo "$w"; return 0; }
   done
@@ -236,7 +237,7 @@ rx_player_keys() {
 # Presses keys in the exercise window of the player "$1".
 rx_player_keys_of() {
   local w
-  w=$(rx_xdo search --onlyvisible --pid "$1" --name '^Movendo' 2>/dev/null | head -1 || true)
+  w=$(rx_xdo search --all --onlyvisible --pid "$1" --name '^Movendo' 2>/dev/null | head -1 || true)
   [[ -n "$w" ]] || return 1
   shift
   rx_player_focus "$w"

@@ -48,10 +48,10 @@ wait_for() {
   done
 }
 # A visible window of the program whose title starts with the text.
-window_of() { xdotool search --onlyvisible --pid "$PID" --name "^$1" 2>/dev/null | tail -1; }
+window_of() { xdotool search --all --onlyvisible --pid "$PID" --name "^$1" 2>/dev/null | tail -1; }
 biggest_window_of() {
   local w best='' area=0 WIDTH HEIGHT X Y SCREEN WINDOW
-  for w in $(xdotool search --onlyvisible --pid "$PID" --name "^$1" 2>/dev/null); do
+  for w in $(xdotool search --all --onlyvisible --pid "$PID" --name "^$1" 2>/dev/null); do
     eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
     ((WIDTH * HEIGHT > area)) && { area=$((WIDTH * HEIGHT)); best=$w; }
   done
@@ -63,7 +63,7 @@ player_pids() { pgrep -x movendo-player -P "$PID" 2>/dev/null || true; }
 player_window() {
   local p
   for p in $(player_pids); do
-    [[ -n $(xdotool search --onlyvisible --pid "$p" --name '^Movendo' 2>/dev/null | head -1) ]] && return 0
+    [[ -n $(xdotool search --all --onlyvisible --pid "$p" --name '^Movendo' 2>/dev/null | head -1) ]] && return 0
   done
   return 1
 }
