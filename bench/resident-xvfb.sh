@@ -217,14 +217,10 @@ rx_keys() {
   rx_activate "$w" || true
   rx_xdo key --clearmodifiers "$@" 2>/dev/null
 }
-# Gives the exercise window the keyboard: it shows without taking it (the
-# window manager may keep it with the window the user works in), so a user
-# clicks it first; the click goes to the page's empty bottom left corner.
+# The exercise window takes the keyboard when it shows; where the window
+# manager kept it elsewhere, it is activated as a user would by its task.
+# (No click: a click on the page gives the keyboard to the page.)
 rx_player_focus() {
-  local WIDTH HEIGHT X Y SCREEN WINDOW
-  [[ $(rx_xdo getwindowfocus 2>/dev/null) == "$1" ]] && return 0
-  eval "$(rx_xdo getwindowgeometry --shell "$1" 2>/dev/null)" || return 1
-  rx_click "$1" 8 $((HEIGHT - 8)) || true
   rx_wait "the exercise window's keyboard" 5 rx_has_focus "$1" 2>/dev/null || rx_activate "$1" || true
 }
 # Presses keys in the exercise window on screen.

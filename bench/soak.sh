@@ -115,8 +115,9 @@ open_main() {
   done
   rx_fail "the main window did not come"
 }
+# Closing the window (Alt+F4, the window manager's close) hides it.
 close_main() {
-  rx_keys 'Movendo 4' Escape || true
+  rx_keys 'Movendo 4' alt+F4 || true
   rx_wait "the main window closed" 20 rx_no_window 'Movendo 4' \
     || { rx_xdo windowminimize "$(rx_window_of 'Movendo 4')" 2>/dev/null || true; }
 }
