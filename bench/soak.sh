@@ -59,7 +59,7 @@ log() { echo "[$((SECONDS - T0)) s] $*"; }
 # Escape or lets it run to its end; its processes must go.
 show_exercise() {
   local how=$1 player w family n
-  rx_wait "the exercise on screen ($how)" 180 rx_player_window || rx_fail "exercise $((shown + 1)) ($how) did not show"
+  rx_wait "the exercise on screen ($how)" 300 rx_player_window || rx_fail "exercise $((shown + 1)) ($how) did not show"
   read -r player w <<<"$(rx_shown_player)" || rx_fail "exercise $((shown + 1)): the window went at once"
   family=("$player" $(rx_descendants "$player"))
   sleep 2

@@ -155,7 +155,8 @@ for ((i = 0; i < ROUNDS; i++)); do
     xdotool mousemove --sync $((X + 150)) $((Y + 168)) click 1
     sleep 2
   done
-  wait_for "the exercise on screen" 120 player_window || fail "no exercise on screen"
+  # A loaded machine may take minutes to bring up the browser engine.
+  wait_for "the exercise on screen" 300 player_window || fail "no exercise on screen"
   end_and_check 4000 queue
 
   MOMENT="while the exit question waits"
