@@ -68,11 +68,12 @@ show_exercise() {
   if [[ $how == end ]]; then
     rx_wait "the exercise's own end" 180 rx_ended "$player" || rx_fail "exercise $((shown + 1)) did not end by itself"
   else
+    # Closed: its window has gone (its processes are looked at below).
     for ((n = 0; n < 6; n++)); do
       rx_player_keys_of "$player" Escape || true
-      rx_wait "the exercise closed" 20 rx_ended "$player" && break
+      rx_wait "the exercise closed" 20 window_gone "$player" && break
     done
-    rx_ended "$player" || rx_fail "exercise $((shown + 1)) does not close with Escape"
+    window_gone "$player" || rx_fail "exercise $((shown + 1)) does not close with Escape"
   fi
   shown=$((shown + 1))
   log "exercise $shown ($how) closed"
@@ -81,6 +82,7 @@ show_exercise() {
     log "exercise $shown: left: $(ps -o pid=,comm= -p "$(IFS=,; echo "${family[*]}")" | tr '\n' ' ')"
   fi
 }
+window_gone() { rx_ended "$1" || [[ -z $(rx_xdo search --all --onlyvisible --pid "$1" --name '^Movendo' 2>/dev/null || true) ]]; }
 # The countdown's offer: "Jetzt", then the exercise.
 take_offer() {
   local how=${1:-escape}

@@ -145,6 +145,9 @@ for ((i = 0; i < ROUNDS; i++)); do
 
   MOMENT="while the exercise shows"
   new_home $'ShowWindowAtStart=0\nShowHealthDisclaimer=0\nStartType=stTimer\nBenchIntervalSeconds=5\nPrompterSound=3'
+  # Without a notification area the window shows; its update check would
+  # find no network here, and its message would hold the prompter.
+  rights 'OnlineUpdate=0'
   start
   wait_for "the prompter" 90 has_window Aktivpause || fail "no prompter"
   # "Jetzt", clicked again while the prompter stays (it may still be placing itself).
