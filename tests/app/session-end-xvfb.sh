@@ -164,7 +164,8 @@ for ((i = 0; i < ROUNDS; i++)); do
 
   MOMENT="while the exit question waits"
   new_home $'ShowWindowAtStart=1\nShowHealthDisclaimer=0\nStartType=stManually'
-  rights 'ExitWithXButton=1'
+  # No update message in front of the window (no network here).
+  rights $'ExitWithXButton=1\nOnlineUpdate=0'
   start
   wait_for "the main window" 90 has_window 'Movendo 4' || fail "no main window"
   xdotool windowactivate --sync "$(window_of 'Movendo 4')" key --clearmodifiers alt+F4
@@ -173,6 +174,7 @@ for ((i = 0; i < ROUNDS; i++)); do
 
   MOMENT="while the health note waits"
   new_home $'ShowWindowAtStart=1\nShowHealthDisclaimer=1\nStartType=stManually'
+  rights 'OnlineUpdate=0'
   start
   wait_for "the health note" 90 has_window Information || fail "no health note"
   end_and_check 1500
@@ -182,12 +184,17 @@ for ((i = 0; i < ROUNDS; i++)); do
     title=${dialog% *}
     MOMENT="while the dialog \"$title\" is open"
     new_home $'ShowWindowAtStart=1\nShowHealthDisclaimer=0\nStartType=stFixedTimes'
+    rights 'OnlineUpdate=0' # no update message in front of the window (no network here)
     start
     wait_for "the main window" 90 has_window 'Movendo 4' || fail "no main window"
     w=$(biggest_window_of 'Movendo 4')
-    timeout 20 xdotool windowactivate --sync "$w" key --clearmodifiers ctrl+shift+Tab || true
+    # The keys go to the window once it is active (the sheet key only once).
+    sheet=
     for ((n = 0; n < 5; n++)); do
-      timeout 20 xdotool windowactivate --sync "$w" key --clearmodifiers "${dialog##* }" || true
+      timeout 10 xdotool windowactivate "$w" 2>/dev/null || true
+      wait_for "the main window active" 10 bash -c "[[ \$(timeout 10 xdotool getactivewindow) == $w ]]" || continue
+      [[ -n "$sheet" ]] || { timeout 10 xdotool key --clearmodifiers ctrl+shift+Tab; sheet=1; }
+      timeout 10 xdotool key --clearmodifiers "${dialog##* }" || true
       wait_for "the dialog $title" 20 has_window "$title" && break
     done
     has_window "$title" || fail "the dialog \"$title\" did not open"
