@@ -11,6 +11,8 @@
 #   - no zombie stays with the resident program.
 # At the end: kills and stops tried, recoveries, leftovers, messages.
 #   bench/chaos.sh [kills] [stops] [build folder]     (default: 100 20 build)
+# CHAOS_UNTIL: a time (date -d) after which the run ends at the next tenth
+# round (the stops come in every sixth round, so a shortened run has both).
 set -euo pipefail
 KILLS=${1:-100}
 STOPS=${2:-20}
@@ -26,6 +28,8 @@ if [[ -z "${CHAOS_INNER:-}" ]]; then
 fi
 export RX_MOVENDO
 source "$(dirname "$0")/resident-xvfb.sh"
+UNTIL=0
+[[ -n "${CHAOS_UNTIL:-}" ]] && UNTIL=$(date -d "$CHAOS_UNTIL" +%s)
 
 INTERVAL=6
 rx_new_home "$(printf 'ShowWindowAtStart=0\nShowHealthDisclaimer=0\nStartType=stTimer\nPrompterSound=3\nBenchIntervalSeconds=%d' "$INTERVAL")"
@@ -37,15 +41,17 @@ rx_start
 
 extra=0 tried_kills=0 tried_stops=0 recovered=0 leftovers=0 messages=0 zombies=0 late=0
 PHASES=(starting loading sound closing)
+message_or_offer() { rx_has_window Fehler || rx_prompter_up; }
 declare -A per_phase
 total=$((KILLS + STOPS))
 for ((round = 1; round <= total; round++)); do
   t0=$SECONDS
-  rx_wait "the prompter (round $round)" 120 rx_has_window '(Aktivpause|Augenrelaxing)' || rx_fail "round $round: no prompter"
+  rx_wait "the prompter (round $round)" 120 rx_prompter_up || rx_fail "round $round: no prompter"
   # The countdown: the offer comes after the interval, not at once and not late.
   sleep 0.3
   rx_accept_prompter || rx_fail "round $round: the prompter takes no answer"
-  if ((round <= KILLS)); then
+  # One stop in every six rounds while there are stops left.
+  if ((tried_stops >= STOPS || (round % 6 != 0 && tried_kills < KILLS))); then
     phase=${PHASES[$((round % 4))]}
     case $phase in
       starting) rx_sleep_ms "$(rx_random_ms 400)" ;;
@@ -61,7 +67,7 @@ for ((round = 1; round <= total; round++)); do
         rx_wait "the window" 120 rx_player_window || true
         sleep 1
         rx_player_keys Escape || true
-        rx_sleep_ms "$(rx_random_ms 300)"
+        rx_sleep_ms "$(rx_random_ms 80)"
         ;;
     esac
   else
@@ -85,7 +91,7 @@ for ((round = 1; round <= total; round++)); do
     per_phase[$phase]=$(( ${per_phase[$phase]:-0} + 1 ))
     # The message (if the exercise was on screen) or the next offer.
     limit=$([[ $phase == stopped ]] && echo 120 || echo 60)
-    if rx_wait "the message or the next offer" "$limit" rx_has_window '(Fehler|Aktivpause|Augenrelaxing)'; then
+    if rx_wait "the message or the next offer" "$limit" message_or_offer; then
       recovered=$((recovered + 1))
     else
       rx_fail "round $round ($phase): the program did not recover"
@@ -113,10 +119,14 @@ for ((round = 1; round <= total; round++)); do
     echo "after $round: kills $tried_kills, stops $tried_stops, recovered $recovered, messages $messages," \
       "leftovers $leftovers, zombies $zombies; PSS $(rx_pss_kb) kB, fds $(rx_fds), threads $(rx_threads)," \
       "children $(rx_children)"
+    if ((UNTIL > 0 && $(date +%s) >= UNTIL)); then
+      echo "time is up after $round rounds"
+      break
+    fi
   fi
 done
 # The offer after the last round shows an exercise normally.
-rx_wait "the prompter after the chaos" 120 rx_has_window '(Aktivpause|Augenrelaxing)' || rx_fail "no offer after the chaos"
+rx_wait "the prompter after the chaos" 120 rx_prompter_up || rx_fail "no offer after the chaos"
 rx_accept_prompter
 rx_wait "a normal exercise" 120 rx_player_window || rx_fail "the exercise after the chaos did not show"
 rx_player_keys Escape || true

@@ -13,7 +13,28 @@ rx_cleanup() {
 }
 trap rx_cleanup EXIT
 
-rx_fail() { echo "FAIL: $*"; [[ -n "${RX_SHOT:-}" ]] && import -window root "$RX_SHOT" 2>/dev/null; [[ -f "$RX_WORK/log" ]] && tail -30 "$RX_WORK/log"; exit 1; }
+# xdotool joins the conditions of "search" with "or" unless told "--all".
+# xdotool with a limit: a window that never becomes active (or a display
+# that stalls) must not hang the run.
+rx_xdo() { timeout 20 xdotool "$@"; }
+# What is on the screen when a run fails: the program's windows and a picture.
+rx_screen_report() {
+  local w p
+  for p in "$RX_PID" $(pgrep -P "$RX_PID" 2>/dev/null); do
+    for w in $(rx_xdo search --all --onlyvisible --pid "$p" --name '.' 2>/dev/null); do
+      echo "  window $w of $p ($(ps -o comm= -p "$p" 2>/dev/null)): $(rx_xdo getwindowname "$w" 2>/dev/null)" \
+        "$(rx_xdo getwindowgeometry "$w" 2>/dev/null | tr '\n' ' ')"
+    done
+  done
+  [[ -n "${RX_SHOT:-}" ]] && import -window root "$RX_SHOT" 2>/dev/null && echo "  screen: $RX_SHOT"
+  return 0
+}
+rx_fail() {
+  echo "FAIL: $*"
+  [[ -n "$RX_PID" ]] && rx_screen_report
+  [[ -f "$RX_WORK/log" ]] && tail -30 "$RX_WORK/log"
+  exit 1
+}
 
 # Waits until the command succeeds, polling; a loaded machine gets the whole limit.
 rx_wait() {
@@ -65,8 +86,8 @@ rx_start() {
 # (Qt may keep a small helper window of the same name: the largest counts.)
 rx_window_of() {
   local w best='' area=0 WIDTH HEIGHT X Y SCREEN WINDOW
-  for w in $(xdotool search --onlyvisible --pid "$RX_PID" --name "^$1" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+  for w in $(rx_xdo search --all --onlyvisible --pid "$RX_PID" --name "^$1" 2>/dev/null); do
+    eval "$(rx_xdo getwindowgeometry --shell "$w" 2>/dev/null)" || continue
     if ((WIDTH * HEIGHT > area)); then
       area=$((WIDTH * HEIGHT))
       best=$w
@@ -79,72 +100,144 @@ rx_has_window() { [[ -n $(rx_window_of "$1") ]]; }
 rx_no_window() { [[ -z $(rx_window_of "$1") ]]; }
 # Gone, and still gone a moment later (a single look can miss a window).
 rx_no_window_a_while() { rx_no_window "$1" && sleep 1 && rx_no_window "$1" && sleep 1 && rx_no_window "$1"; }
-rx_player_pid() { pgrep -x movendo-player -P "$RX_PID" 2>/dev/null | head -1; }
-# The player's exercise window is on screen.
-rx_player_window() {
-  local p
-  p=$(rx_player_pid)
-  [[ -n "$p" ]] && [[ -n $(xdotool search --onlyvisible --pid "$p" --name '^Movendo' 2>/dev/null | head -1) ]]
+# The players of the resident program (one may be started in advance while
+# the prompter asks, beside one that is still closing).
+rx_players() { pgrep -x movendo-player -P "$RX_PID" 2>/dev/null || true; }
+# The player whose exercise window is on screen (and its window).
+rx_shown_player() {
+  local p w
+  for p in $(rx_players); do
+    w=$(rx_xdo search --all --onlyvisible --pid "$p" --name '^Movendo' 2>/dev/null | head -1 || true)
+    [[ -n "$w" ]] && { echo "$p $w"; return 0; }
+  done
+  return 1
 }
-rx_player_gone() { [[ -z $(rx_player_pid) ]]; }
+# The player on screen, else the first one.
+rx_player_pid() {
+  local shown
+  shown=$(rx_shown_player) && { echo "${shown%% *}"; return 0; }
+  rx_players | head -1
+}
+rx_player_window() { rx_shown_player >/dev/null; }
+rx_player_gone() { [[ -z $(rx_players) ]]; }
+# A process has ended (a zombie has ended too; zombies are counted apart).
+rx_ended() { [[ ! -e /proc/$1 ]] || [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) == Z ]]; }
 # All descendants of a process.
 rx_descendants() {
   local c
-  for c in $(pgrep -P "$1" 2>/dev/null); do
+  for c in $(pgrep -P "$1" 2>/dev/null || true); do
     echo "$c"
     rx_descendants "$c"
   done
 }
 rx_all_gone() {
   local p
-  for p in "$@"; do kill -0 "$p" 2>/dev/null && return 1; done
+  for p in "$@"; do rx_ended "$p" || return 1; done
   return 0
 }
 rx_zombies() { ps --ppid "$RX_PID" -o stat= 2>/dev/null | grep -c '^Z' || true; }
-rx_children() { pgrep -P "$RX_PID" 2>/dev/null | wc -l; }
+rx_children() { { pgrep -P "$RX_PID" 2>/dev/null || true; } | wc -l; }
 rx_pss_kb() { awk '/^Pss:/ {print $2}' "/proc/$RX_PID/smaps_rollup"; }
 rx_fds() { ls "/proc/$RX_PID/fd" | wc -l; }
 rx_threads() { awk '/^Threads:/ {print $2}' "/proc/$RX_PID/status"; }
 
-# Clicks a point of a window (mouse events as a user makes them).
+# Clicks a point of a window (mouse events as a user makes them). The
+# pointer leaves first: "mousemove --sync" waits for a movement, and never
+# returns when the pointer is already there (the next prompter comes at the
+# place of the last).
 rx_click() {
   local WIDTH HEIGHT X Y SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)" || return 1
-  xdotool mousemove --sync $((X + $2)) $((Y + $3)) click 1
+  eval "$(rx_xdo getwindowgeometry --shell "$1" 2>/dev/null)" || return 1
+  rx_xdo mousemove 0 0 2>/dev/null || true
+  rx_xdo mousemove --sync $((X + $2)) $((Y + $3)) click 1
+}
+# The prompter: a small window of its titles (the main window, whatever
+# its title, is far larger).
+rx_prompter_window() {
+  local w WIDTH HEIGHT X Y SCREEN WINDOW
+  for w in $(rx_xdo search --all --onlyvisible --pid "$RX_PID" --name '^(Aktivpause|Augenrelaxing)' 2>/dev/null); do
+    eval "$(rx_xdo getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+    ((WIDTH > 200 && WIDTH < 500 && HEIGHT > 200 && HEIGHT < 400)) && { echo "$w"; return 0; }
+  done
+  return 0
+}
+# The window's place and size are the same for half a second.
+rx_still() {
+  local a b
+  a=$(rx_xdo getwindowgeometry "$1" 2>/dev/null) || return 1
+  sleep 0.5
+  b=$(rx_xdo getwindowgeometry "$1" 2>/dev/null) || return 1
+  [[ "$a" == "$b" ]]
 }
 # The prompter's (active pause or eye relaxing) "Jetzt" (clicked again while the prompter stays).
 rx_accept_prompter() {
   local w n
   for n in 1 2 3 4 5 6; do
-    w=$(rx_window_of '(Aktivpause|Augenrelaxing)')
-    if [[ -z "$w" ]]; then
-      rx_no_window_a_while '(Aktivpause|Augenrelaxing)' && return 0
-      continue
+    w=$(rx_prompter_window)
+    if [[ -n "$w" ]]; then
+      # Above whatever the window manager put on top last, and in its place
+      # (it is placed after it shows).
+      rx_xdo windowraise "$w" 2>/dev/null || true
+      rx_wait "the prompter in its place" 10 rx_still "$w" || true
+      rx_click "$w" 150 168 || true
     fi
-    sleep 0.5
-    rx_click "$w" 150 168 || true
-    rx_wait "the prompter's answer" 10 rx_no_window_a_while '(Aktivpause|Augenrelaxing)' && return 0
+    rx_wait "the prompter's answer" 10 rx_prompter_gone_a_while && return 0
   done
   return 1
 }
-# Presses keys in a window of the resident program: activated through the
-# window manager, else given the focus directly.
+rx_prompter_up() { [[ -n $(rx_prompter_window) ]]; }
+# Gone, and still gone a moment later (a single look can miss a window).
+rx_prompter_gone_a_while() {
+  local n
+  for n in 1 2 3; do
+    rx_prompter_up && return 1
+    ((n < 3)) && sleep 1
+  done
+  return 0
+}
+# Gives a window the keyboard: activated through the window manager, else
+# the focus directly; true once the window has it.
+rx_has_focus() { [[ $(rx_xdo getactivewindow 2>/dev/null) == "$1" || $(rx_xdo getwindowfocus 2>/dev/null) == "$1" ]]; }
+rx_activate() {
+  local n
+  for n in 1 2 3; do
+    rx_has_focus "$1" && return 0
+    rx_xdo windowactivate "$1" 2>/dev/null || true
+    rx_wait "the window active" 3 rx_has_focus "$1" 2>/dev/null && return 0
+    rx_xdo windowfocus "$1" 2>/dev/null || true
+  done
+  rx_has_focus "$1"
+}
+# Presses keys in a window of the resident program.
 rx_keys() {
   local w
   w=$(rx_window_of "$1")
   [[ -n "$w" ]] || return 1
   shift
-  xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w" 2>/dev/null || true
-  xdotool key --clearmodifiers "$@" 2>/dev/null
+  rx_activate "$w" || true
+  rx_xdo key --clearmodifiers "$@" 2>/dev/null
 }
-# Presses keys in the player's window.
+# The exercise window takes the keyboard when it shows; where the window
+# manager kept it elsewhere, it is activated as a user would by its task.
+# (No click: a click on the page gives the keyboard to the page.)
+rx_player_focus() {
+  rx_wait "the exercise window's keyboard" 5 rx_has_focus "$1" 2>/dev/null || rx_activate "$1" || true
+}
+# Presses keys in the exercise window on screen.
 rx_player_keys() {
   local p w
-  p=$(rx_player_pid)
-  [[ -n "$p" ]] || return 1
-  w=$(xdotool search --onlyvisible --pid "$p" --name '^Movendo' 2>/dev/null | head -1)
+  read -r p w <<<"$(rx_shown_player)" || return 1
+  rx_player_focus "$w"
+  rx_xdo key --clearmodifiers "$@" 2>/dev/null
+}
+# Presses keys in the exercise window of the player "$1".
+rx_player_keys_of() {
+  local w
+  w=$(rx_xdo search --all --onlyvisible --pid "$1" --name '^Movendo' 2>/dev/null | head -1 || true)
   [[ -n "$w" ]] || return 1
-  xdotool windowactivate --sync "$w" key --clearmodifiers "$@" 2>/dev/null
+  shift
+  rx_player_focus "$w"
+  rx_xdo key --clearmodifiers "$@" 2>/dev/null
 }
 rx_sleep_ms() { sleep "$(awk -v m="$1" 'BEGIN { printf "%.3f", m / 1000 }')"; }
 rx_random_ms() { echo $(( (RANDOM * 32768 + RANDOM) % ($1 + 1) )); }

@@ -4,23 +4,25 @@
 # through its real start paths, in a cycle of ten:
 #   - the countdown (a short interval set through the settings file): the
 #     prompter, "Jetzt";
-#   - the random start of the main window (what the notification menu's
-#     items do) and the start of the selected exercise (Alt+G);
-#   - a vitalizer with its music;
-# each page is left to draw, most are closed with Escape, one in twenty
-# runs to its end (closing by itself after a minute). Between exercises the
-# main window is opened, its sheets are switched and the fixed-times dialog
-# is opened, changed and cancelled, and the window is closed again.
+#   - the random start of the main window's sheets (what the notification
+#     menu's items do) and the start of the selected exercise (Alt+G);
+#   - a vitalizer with its music (its sheet, its random start);
+#   - the window's sheets and dialogs: the own-exercises settings opened and
+#     cancelled, the fixed times chosen, their editor opened, a time typed
+#     and cancelled, the countdown chosen again; then the countdown.
+# Each page is left on screen for a moment, most are closed with Escape,
+# one in twenty runs to its end (closing by itself after a minute). When the
+# countdown offers an exercise while a manual start or a dialog is under
+# way, the offer is taken and the step goes on.
 # Every 10 exercises: the resident program's PSS, open descriptors,
 # threads and children, and the leftovers (player processes still there
-# after their exercise) and zombies so far.
+# after their exercise) and zombies.
 #   bench/soak.sh [N] [build folder]      (default: 300 build)
-# Without SOAK_MANUAL=1 every exercise comes through the countdown (the
-# manual starts, the vitalizer and the dialogs are not yet reliable against
-# the short countdown on a loaded machine).
+# SOAK_INTERVAL: the countdown in seconds (default 15). SOAK_UNTIL: a time
+# (date -d) after which the run ends at the next tenth exercise.
 # With SOAK_CHECK=1 (the suite's short form) it fails unless, after the
-# first 10 exercises, the PSS stays within +5 MB, descriptors and threads
-# come back to their resting numbers, and there are no zombies and no
+# first 10 exercises (the warm-up), the PSS stays within +5 MB, descriptors
+# and threads come back to their numbers after the warm-up, and there are no zombies and no
 # leftovers.
 set -euo pipefail
 N=${1:-300}
@@ -36,58 +38,131 @@ if [[ -z "${SOAK_INNER:-}" ]]; then
 fi
 export RX_MOVENDO
 source "$(dirname "$0")/resident-xvfb.sh"
+UNTIL=0
+[[ -n "${SOAK_UNTIL:-}" ]] && UNTIL=$(date -d "$SOAK_UNTIL" +%s)
 
-INTERVAL=8
+INTERVAL=${SOAK_INTERVAL:-15}
 rx_new_home "$(printf 'ShowWindowAtStart=0\nShowHealthDisclaimer=0\nStartType=stTimer\nPrompterSound=0\nBenchIntervalSeconds=%d\nUseCloseExerciseTimed=1\nCloseExerciseTimed=1\nAllowVitalizer=1' "$INTERVAL")"
 # No update check: it would ask the network when the window first shows.
 rx_rights OnlineUpdate=0
 rx_desktop
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 rx_start
-sleep 3
+T0=$SECONDS
 
-leftovers=0
-zombies=0
-# Shows the exercise that was started, lets its page draw, then closes it
-# (Escape) or lets it run to its end.
+shown=0 leftovers=0 zombies=0 offers_taken=0 dialogs=0 music=0
+PROMPTER='(Aktivpause|Augenrelaxing)'
+log() { echo "[$((SECONDS - T0)) s] $*"; }
+
+# Shows the exercise that was started: waits for its window, leaves the
+# page on screen for a moment (as a user looks at it), then closes it with
+# Escape or lets it run to its end; its processes must go.
 show_exercise() {
-  local how=$1 player family
-  rx_wait "the exercise on screen ($how)" 120 rx_player_window || rx_fail "exercise $i ($how) did not show"
-  player=$(rx_player_pid)
+  local how=$1 player w family n
+  rx_wait "the exercise on screen ($how)" 300 rx_player_window || rx_fail "exercise $((shown + 1)) ($how) did not show"
+  read -r player w <<<"$(rx_shown_player)" || rx_fail "exercise $((shown + 1)): the window went at once"
   family=("$player" $(rx_descendants "$player"))
-  sleep 2 # the page draws
+  sleep 2
+  # A vitalizer plays its music from a file the player holds open.
+  if ls -l "/proc/$player/fd" 2>/dev/null | grep -qi '\.mp3$'; then music=$((music + 1)); fi
   if [[ $how == end ]]; then
-    rx_wait "the exercise's own end" 150 rx_player_gone || rx_fail "exercise $i did not end by itself"
+    rx_wait "the exercise's own end" 180 rx_ended "$player" || rx_fail "exercise $((shown + 1)) did not end by itself"
   else
-    local n
+    # Closed: its window has gone (its processes are looked at below).
     for ((n = 0; n < 6; n++)); do
-      rx_player_keys Escape || true
-      rx_wait "the exercise closed" 10 rx_player_gone && break
+      rx_player_keys_of "$player" Escape || true
+      rx_wait "the exercise closed" 20 window_gone "$player" && break
     done
-    rx_player_gone || rx_fail "exercise $i does not close with Escape"
+    window_gone "$player" || rx_fail "exercise $((shown + 1)) does not close with Escape"
   fi
+  shown=$((shown + 1))
+  log "exercise $shown ($how) closed"
   if ! rx_wait "the player's processes gone" 30 rx_all_gone "${family[@]}"; then
     leftovers=$((leftovers + 1))
-    echo "exercise $i: left: $(ps -o pid=,comm= -p "$(IFS=,; echo "${family[*]}")" | tr '\n' ' ')"
+    log "exercise $shown: left: $(ps -o pid=,comm= -p "$(IFS=,; echo "${family[*]}")" | tr '\n' ' ')"
   fi
 }
-# The main window comes (a second start brings it to the front).
-open_main() {
-  "$RX_MOVENDO" >/dev/null 2>&1 || true
-  rx_wait "the main window" 60 rx_has_window 'Movendo 4' || rx_fail "the main window did not come"
-  sleep 0.3
+window_gone() { rx_ended "$1" || [[ -z $(rx_xdo search --all --onlyvisible --pid "$1" --name '^Movendo' 2>/dev/null || true) ]]; }
+# The countdown's offer: "Jetzt", then the exercise.
+take_offer() {
+  local how=${1:-escape}
+  rx_accept_prompter || rx_fail "exercise $((shown + 1)): the prompter takes no answer"
+  show_exercise "$how"
 }
-close_main() { rx_keys 'Movendo 4' Escape || true; xdotool windowminimize "$(rx_window_of 'Movendo 4')" 2>/dev/null || true; }
-# Sheets and a dialog between exercises: open, change, cancel.
+# Waits for the command, or takes the countdown's offer when it comes first
+# (and then goes on waiting).
+wait_or_offer() {
+  local step=$1 limit=$2 start=$SECONDS
+  shift 2
+  until "$@"; do
+    if rx_prompter_up; then
+      log "the countdown came first (while waiting for: $step)"
+      offers_taken=$((offers_taken + 1))
+      take_offer
+      start=$SECONDS
+      continue
+    fi
+    ((SECONDS - start < limit)) || { echo "gave up after $limit s waiting for: $step" >&2; return 1; }
+    sleep 0.2
+  done
+}
+
+# The main window comes (a second start brings it to the front).
+SHEET=0
+open_main() {
+  local n
+  for n in 1 2 3; do
+    "$RX_MOVENDO" >/dev/null 2>&1 || true
+    wait_or_offer "the main window" 60 rx_has_window 'Movendo 4' && return 0
+  done
+  rx_fail "the main window did not come"
+}
+# Closing the window (Alt+F4, the window manager's close) hides it.
+close_main() {
+  rx_keys 'Movendo 4' alt+F4 || true
+  rx_wait "the main window closed" 20 rx_no_window 'Movendo 4' \
+    || { rx_xdo windowminimize "$(rx_window_of 'Movendo 4')" 2>/dev/null || true; }
+}
+# Ctrl+Tab to the sheet (0 active pause, 1 eye relaxing, 2 vitalizer, 3 timer).
+to_sheet() {
+  local steps=$((($1 - SHEET + 4) % 4))
+  ((steps == 0)) && return 0
+  rx_keys 'Movendo 4' $(for ((k = 0; k < steps; k++)); do echo ctrl+Tab; done) || rx_fail "the sheets do not change"
+  SHEET=$1
+}
+# A start from the main window: its sheet, its key.
+manual_start() {
+  local sheet=$1 key=$2
+  open_main
+  to_sheet "$sheet"
+  # The selected exercise: the first of the list, clicked.
+  [[ $key == alt+g ]] && { rx_click "$(rx_window_of 'Movendo 4')" 100 78 || true; }
+  rx_keys 'Movendo 4' "$key" || true
+  # The exercise, or the countdown's offer first.
+  wait_or_offer "the exercise ($key)" 180 rx_player_window || rx_fail "exercise $((shown + 1)): $key started nothing"
+  show_exercise escape
+  close_main
+}
+# A dialog opened with the keys, changed with the keys, cancelled with Escape.
+drive_dialog() {
+  local title=$1 opener=$2
+  shift 2
+  rx_keys 'Movendo 4' $opener || true
+  wait_or_offer "the dialog $title" 60 rx_has_window "$title" || rx_fail "the dialog \"$title\" did not open"
+  rx_keys "$title" "$@" || true
+  rx_keys "$title" Escape || true
+  wait_or_offer "the dialog $title closed" 30 rx_no_window "$title" || rx_fail "the dialog \"$title\" does not close"
+  dialogs=$((dialogs + 1))
+}
 drive_dialogs() {
   open_main
-  rx_keys 'Movendo 4' ctrl+Tab ctrl+Tab ctrl+shift+Tab || true
-  rx_keys 'Movendo 4' alt+n || true
-  if rx_wait "the fixed-times dialog" 20 rx_has_window 'Zeiten festlegen'; then
-    rx_keys 'Zeiten festlegen' End Return 1 2 colon 3 4 || true
-    rx_keys 'Zeiten festlegen' Escape || true
-    rx_wait "the dialog closed" 20 rx_no_window 'Zeiten festlegen' || rx_fail "the fixed-times dialog does not close"
-  fi
+  to_sheet 3
+  drive_dialog 'Einstellungen' alt+e Tab Tab
+  # The fixed times and their editor, then the countdown again.
+  rx_keys 'Movendo 4' alt+d || true
+  drive_dialog 'Zeiten festlegen' alt+n End Return 1 2 colon 3 4
+  rx_keys 'Movendo 4' alt+z || true
+  to_sheet 0
   close_main
 }
 
@@ -95,65 +170,46 @@ sample() {
   local pss fds thr ch z
   pss=$(rx_pss_kb); fds=$(rx_fds); thr=$(rx_threads); ch=$(rx_children); z=$(rx_zombies)
   zombies=$((zombies + z))
-  echo "after $i: PSS $pss kB, fds $fds, threads $thr, children $ch, zombies $z, leftovers $leftovers"
+  log "after $shown: PSS $pss kB, fds $fds, threads $thr, children $ch, zombies $z, leftovers $leftovers," \
+    "dialogs $dialogs, offers taken during other steps $offers_taken, with music $music"
   SAMPLES+=("$pss $fds $thr")
 }
 SAMPLES=()
 REST_FDS=$(rx_fds)
 REST_THREADS=$(rx_threads)
-echo "at rest: PSS $(rx_pss_kb) kB, fds $REST_FDS, threads $REST_THREADS, children $(rx_children)"
+log "at rest: PSS $(rx_pss_kb) kB, fds $REST_FDS, threads $REST_THREADS, children $(rx_children)"
 
-# The manual starts and the dialogs compete with the short countdown for the
-# main window; until they wait for it, they run only with SOAK_MANUAL=1.
-for ((i = 1; i <= N; i++)); do
-  step=$((i % 10))
-  [[ "${SOAK_MANUAL:-}" == 1 ]] || step=1
-  case $step in
-    1 | 2 | 4 | 6 | 9)
-      rx_wait "the prompter" 120 rx_has_window '(Aktivpause|Augenrelaxing)' || rx_fail "exercise $i: no prompter"
-      sleep 0.3
-      rx_accept_prompter || rx_fail "exercise $i: the prompter takes no answer"
-      show_exercise "$([[ $((i % 20)) -eq 9 ]] && echo end || echo escape)"
-      ;;
-    3 | 7)
-      open_main
-      rx_keys 'Movendo 4' alt+z
-      show_exercise escape
-      close_main
-      ;;
-    5)
-      open_main
-      rx_keys 'Movendo 4' alt+g
-      show_exercise escape
-      close_main
-      ;;
-    8)
-      # A vitalizer with music: its sheet, its random start.
-      open_main
-      rx_keys 'Movendo 4' ctrl+Tab ctrl+Tab alt+z
-      show_exercise escape
-      close_main
-      ;;
+next_sample=10
+while ((shown < N)); do
+  case $(((shown + 1) % 10)) in
+    3 | 7) manual_start 0 alt+z ;;
+    5) manual_start 1 alt+g ;;
+    8) manual_start 2 alt+z ;; # a vitalizer with its music
     0)
       drive_dialogs
-      rx_wait "the prompter" 120 rx_has_window '(Aktivpause|Augenrelaxing)' || rx_fail "exercise $i: no prompter"
-      sleep 0.3
-      rx_accept_prompter || rx_fail "exercise $i: the prompter takes no answer"
-      show_exercise escape
+      wait_or_offer "the prompter" 180 rx_prompter_up || rx_fail "exercise $((shown + 1)): no prompter"
+      take_offer
+      ;;
+    *)
+      rx_wait "the prompter" 180 rx_prompter_up || rx_fail "exercise $((shown + 1)): no prompter"
+      take_offer "$([[ $(((shown + 1) % 20)) -eq 9 ]] && echo end || echo escape)"
       ;;
   esac
-  kill -0 "$RX_PID" 2>/dev/null || rx_fail "the resident program is gone"
-  if ((i % 10 == 0)); then
-    # Back at rest: no prompter, no player.
-    sleep 1
+  rx_ended "$RX_PID" && rx_fail "the resident program is gone"
+  if ((shown >= next_sample)); then
+    next_sample=$((next_sample + 10))
     sample
+    if ((UNTIL > 0 && $(date +%s) >= UNTIL)); then
+      log "time is up after $shown exercises"
+      break
+    fi
   fi
 done
 
 kill -TERM "$RX_PID"
 wait "$RX_PID" || rx_fail "the resident program ended with $?"
 RX_PID=
-echo "soak: $N exercises, leftovers $leftovers, zombies $zombies"
+log "soak: $shown exercises, leftovers $leftovers, zombies $zombies, dialogs $dialogs, with music $music"
 
 if [[ "${SOAK_CHECK:-}" == 1 ]]; then
   read -r pss0 _ _ <<<"${SAMPLES[0]}"
@@ -161,9 +217,12 @@ if [[ "${SOAK_CHECK:-}" == 1 ]]; then
     read -r pss fds thr <<<"$s"
     ((pss <= pss0 + 5120)) || rx_fail "PSS grew from $pss0 kB to $pss kB"
   done
+  # At rest after the warm-up (the main window made): the first sample.
+  read -r _ fds0 thr0 <<<"${SAMPLES[0]}"
   read -r pss fds thr <<<"${SAMPLES[-1]}"
-  ((fds <= REST_FDS + 2)) || rx_fail "descriptors: $fds, at rest $REST_FDS"
-  ((thr <= REST_THREADS + 2)) || rx_fail "threads: $thr, at rest $REST_THREADS"
+  ((fds <= fds0 + 2)) || rx_fail "descriptors: $fds, after the warm-up $fds0 (at the start $REST_FDS)"
+  ((thr <= thr0 + 2)) || rx_fail "threads: $thr, after the warm-up $thr0 (at the start $REST_THREADS)"
   ((zombies == 0 && leftovers == 0)) || rx_fail "zombies $zombies, leftovers $leftovers"
+  ((dialogs > 0)) || rx_fail "no dialog was driven"
   echo PASS
 fi

@@ -101,6 +101,14 @@ ELxHttpError HelperFailed()
         QStringLiteral("Das Hilfsprogramm für Internet-Verbindungen (movendo-net) konnte nicht ausgeführt werden. "
                        "Bitte installieren Sie das Programm neu."));
 }
+// The helper ended by a signal (killed, crashed) before it answered: it is
+// there and may work the next time.
+ELxHttpError HelperEnded()
+{
+    return ELxHttpError(ELxHttpError::hekOther,
+        QStringLiteral("Das Hilfsprogramm für Internet-Verbindungen (movendo-net) wurde unerwartet beendet. "
+                       "Bitte versuchen Sie es noch einmal."));
+}
 } // namespace
 
 QJsonObject TLxHelperHttpClient::Run(const QJsonObject& Request, qint64 MaxSize)
@@ -229,6 +237,8 @@ QJsonObject TLxHelperHttpClient::Run(const QJsonObject& Request, qint64 MaxSize)
         FData.clear();
         throw *failure;
     }
+    if (!failedToStart && !answer && process.exitStatus() == QProcess::CrashExit)
+        throw HelperEnded();
     if (failedToStart || !answer)
         throw HelperFailed();
     const QString last = answer->value(QLatin1String("lastUrl")).toString();

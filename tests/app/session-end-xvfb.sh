@@ -48,10 +48,10 @@ wait_for() {
   done
 }
 # A visible window of the program whose title starts with the text.
-window_of() { xdotool search --onlyvisible --pid "$PID" --name "^$1" 2>/dev/null | tail -1; }
+window_of() { xdotool search --all --onlyvisible --pid "$PID" --name "^$1" 2>/dev/null | tail -1; }
 biggest_window_of() {
   local w best='' area=0 WIDTH HEIGHT X Y SCREEN WINDOW
-  for w in $(xdotool search --onlyvisible --pid "$PID" --name "^$1" 2>/dev/null); do
+  for w in $(xdotool search --all --onlyvisible --pid "$PID" --name "^$1" 2>/dev/null); do
     eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
     ((WIDTH * HEIGHT > area)) && { area=$((WIDTH * HEIGHT)); best=$w; }
   done
@@ -63,7 +63,7 @@ player_pids() { pgrep -x movendo-player -P "$PID" 2>/dev/null || true; }
 player_window() {
   local p
   for p in $(player_pids); do
-    [[ -n $(xdotool search --onlyvisible --pid "$p" --name '^Movendo' 2>/dev/null | head -1) ]] && return 0
+    [[ -n $(xdotool search --all --onlyvisible --pid "$p" --name '^Movendo' 2>/dev/null | head -1) ]] && return 0
   done
   return 1
 }
@@ -145,6 +145,9 @@ for ((i = 0; i < ROUNDS; i++)); do
 
   MOMENT="while the exercise shows"
   new_home $'ShowWindowAtStart=0\nShowHealthDisclaimer=0\nStartType=stTimer\nBenchIntervalSeconds=5\nPrompterSound=3'
+  # Without a notification area the window shows; its update check would
+  # find no network here, and its message would hold the prompter.
+  rights 'OnlineUpdate=0'
   start
   wait_for "the prompter" 90 has_window Aktivpause || fail "no prompter"
   # "Jetzt", clicked again while the prompter stays (it may still be placing itself).
@@ -155,12 +158,14 @@ for ((i = 0; i < ROUNDS; i++)); do
     xdotool mousemove --sync $((X + 150)) $((Y + 168)) click 1
     sleep 2
   done
-  wait_for "the exercise on screen" 120 player_window || fail "no exercise on screen"
+  # A loaded machine may take minutes to bring up the browser engine.
+  wait_for "the exercise on screen" 300 player_window || fail "no exercise on screen"
   end_and_check 4000 queue
 
   MOMENT="while the exit question waits"
   new_home $'ShowWindowAtStart=1\nShowHealthDisclaimer=0\nStartType=stManually'
-  rights 'ExitWithXButton=1'
+  # No update message in front of the window (no network here).
+  rights $'ExitWithXButton=1\nOnlineUpdate=0'
   start
   wait_for "the main window" 90 has_window 'Movendo 4' || fail "no main window"
   xdotool windowactivate --sync "$(window_of 'Movendo 4')" key --clearmodifiers alt+F4
@@ -169,8 +174,31 @@ for ((i = 0; i < ROUNDS; i++)); do
 
   MOMENT="while the health note waits"
   new_home $'ShowWindowAtStart=1\nShowHealthDisclaimer=1\nStartType=stManually'
+  rights 'OnlineUpdate=0'
   start
   wait_for "the health note" 90 has_window Information || fail "no health note"
   end_and_check 1500
+
+  # The dialogs of the timer sheet (the last sheet: Ctrl+Shift+Tab from the first).
+  for dialog in 'Einstellungen alt+e' 'Zeiten festlegen alt+n'; do
+    title=${dialog% *}
+    MOMENT="while the dialog \"$title\" is open"
+    new_home $'ShowWindowAtStart=1\nShowHealthDisclaimer=0\nStartType=stFixedTimes'
+    rights 'OnlineUpdate=0' # no update message in front of the window (no network here)
+    start
+    wait_for "the main window" 90 has_window 'Movendo 4' || fail "no main window"
+    w=$(biggest_window_of 'Movendo 4')
+    # The keys go to the window once it is active (the sheet key only once).
+    sheet=
+    for ((n = 0; n < 5; n++)); do
+      timeout 10 xdotool windowactivate "$w" 2>/dev/null || true
+      wait_for "the main window active" 10 bash -c "[[ \$(timeout 10 xdotool getactivewindow) == $w ]]" || continue
+      [[ -n "$sheet" ]] || { timeout 10 xdotool key --clearmodifiers ctrl+shift+Tab; sheet=1; }
+      timeout 10 xdotool key --clearmodifiers "${dialog##* }" || true
+      wait_for "the dialog $title" 20 has_window "$title" && break
+    done
+    has_window "$title" || fail "the dialog \"$title\" did not open"
+    end_and_check 1500
+  done
 done
 echo PASS

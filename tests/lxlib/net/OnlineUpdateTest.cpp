@@ -14,6 +14,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 TDateTime Day(int Y, int M, int D, int H = 0)
@@ -312,6 +317,92 @@ TEST_F(OnlineUpdate, ThroughTheHelperProgramTheCheckAndTheDownloadWorkAlike)
     EXPECT_TRUE(msg.contains("<b>Neuigkeiten</b><br><li><b>"));
     EXPECT_TRUE(Update->Download(error)) << error.toStdString();
     EXPECT_EQ(Started, QStringList { QDir(Update->DownloadDir).filePath("MovendoSetup.exe") });
+}
+
+// The helper program killed in the middle of a check and of a download:
+// the check fails with one German message that says what happened, the
+// download leaves no part of the file behind, and the next check works.
+namespace {
+// The running helper programs started by this process.
+QList<pid_t> HelperChildren()
+{
+    QList<pid_t> found;
+    const QStringList procs = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& name : procs) {
+        bool number = false;
+        const pid_t pid = name.toInt(&number);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(name));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (comm) state ppid ..."
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+        if (line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1) == "movendo-net"
+            && rest.value(1).toInt() == getpid() && rest.value(0) != "Z")
+            found << pid;
+    }
+    return found;
+}
+} // namespace
+
+TEST_F(OnlineUpdate, HelperKilledDuringACheckOrADownloadLeavesNothingAndTheNextCheckWorks)
+{
+    InstallLxHelperHttp(QStringLiteral(MOVENDO_NET_HELPER));
+    const QString killedText = QStringLiteral("Das Hilfsprogramm für Internet-Verbindungen (movendo-net) wurde "
+                                              "unerwartet beendet.");
+    // Kills the helper as soon as it has asked for the path (and, for the
+    // download, once a part of the file has come).
+    int kills = 0;
+    QTimer killer;
+    killer.setInterval(20);
+    auto killWhen = [&](const QString& Path, const std::function<bool()>& Also) {
+        kills = 0;
+        QObject::disconnect(&killer, nullptr, nullptr, nullptr);
+        QObject::connect(&killer, &QTimer::timeout, [&, Path, Also] {
+            if (!Server->Requests.contains(QStringLiteral("GET ") + Path) || !Also())
+                return;
+            for (pid_t p : HelperChildren())
+                kills += ::kill(p, SIGKILL) == 0;
+        });
+        killer.start();
+    };
+
+    // The check.
+    Server->Routes["/updates.txt"] = TTestRoute::Trickle("MVD:4.1\n" + QByteArray(4000, ' '), 1, 50);
+    killWhen(QStringLiteral("/updates.txt"), [] { return true; });
+    QString msg;
+    TUpdateAction action = uaNone;
+    int id = 0;
+    EXPECT_FALSE(Update->CheckForUpdates(msg, action, true, id));
+    killer.stop();
+    EXPECT_GE(kills, 1);
+    EXPECT_EQ(action, uaError);
+    EXPECT_TRUE(msg.startsWith(LxUpdateErrorHeader)) << msg.toStdString();
+    EXPECT_TRUE(msg.contains(killedText)) << msg.toStdString();
+    EXPECT_FALSE(msg.contains(QStringLiteral("installieren Sie das Programm neu")));
+
+    // The download: no part of the file stays in the folder.
+    Server->Routes["/cgi-bin/load.cgi?mvd.exe"]
+        = { 302, {}, { { "Location", Server->Url("/files/MovendoSetup.exe").toLatin1() } } };
+    Server->Routes["/files/MovendoSetup.exe"] = TTestRoute::Trickle(QByteArray(400000, 'i'), 2000, 50);
+    qint64 done = 0;
+    Update->OnProgress = [&done](TLXOnlineUpdate*, qint64 D) { done = D; };
+    killWhen(QStringLiteral("/files/MovendoSetup.exe"), [&done] { return done > 0; });
+    QString error;
+    EXPECT_FALSE(Update->Download(error));
+    killer.stop();
+    EXPECT_GE(kills, 1);
+    EXPECT_GT(done, 0);
+    EXPECT_TRUE(error.contains(killedText)) << error.toStdString();
+    EXPECT_TRUE(Started.isEmpty());
+    EXPECT_EQ(QDir(Update->DownloadDir).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(HelperChildren().isEmpty());
+
+    // The next check.
+    VersionFile("MVD:4.1\r\n");
+    EXPECT_TRUE(Update->CheckForUpdates(msg, action, true, id)) << msg.toStdString();
+    EXPECT_EQ(action, uaHasUpdate);
 }
 
 // The installer goes to the desktop's real opener (a script of the test):
