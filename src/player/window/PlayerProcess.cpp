@@ -13,37 +13,12 @@
 #include <QJsonObject>
 #include <QTimer>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 using namespace PlayerProtocol;
-
-namespace {
-
-// The heap's free pages (of every thread's arena) back to the system. The
-// resident program rests for hours after an exercise: what the exercise
-// freed should not stay in its memory.
-void ReleaseFreedMemory()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
-} // namespace
 
 TPlayerProcess::TPlayerProcess(QObject* Parent)
     : QObject(Parent)
 {
     Program = FindHelperProgram(QStringLiteral("movendo-player"));
-    FReleaseMemory = new QTimer(this);
-    FReleaseMemory->setSingleShot(true);
-    FReleaseMemory->setInterval(3000);
-    connect(FReleaseMemory, &QTimer::timeout, this, [this] {
-        if (!FExecuting && !FProcess && !FChannel)
-            ReleaseFreedMemory();
-    });
     FWatchdog = new QTimer(this);
     FWatchdog->setInterval(1000);
     connect(FWatchdog, &QTimer::timeout, this, [this] {
@@ -376,5 +351,4 @@ void TPlayerProcess::Cleanup()
     FReady = false;
     FWatchdog->stop();
     FLastHeard.invalidate();
-    FReleaseMemory->start();
 }

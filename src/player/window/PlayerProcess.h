@@ -129,8 +129,4 @@ private:
     QPointer<QObject> FStartTimer;
     QElapsedTimer FLastHeard; // since the player's last message
     QTimer* FWatchdog = nullptr;
-    // A while after a player has gone: what its exercise took on this side
-    // (the prompter, the line's buffers, the sound of the signal) goes
-    // back to the system, not only to this program's heap.
-    QTimer* FReleaseMemory = nullptr;
 };
