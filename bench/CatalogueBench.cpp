@@ -1,6 +1,9 @@
 // LoadFromDir over a generated tree of 20,000 media files with 10,000
 // sidecars in 1,000 folders (warm cache), next to `find DIR -type f` over
-// the same tree in the same run.
+// the same tree in the same run. Every benchmark here counts wall time: the
+// find comparison's work happens in a child process, which the benchmark's
+// own CPU clock does not see (it would run for many minutes to fill its
+// minimum time).
 #include "ExerciseObj.h"
 #include "FindFile.h"
 
@@ -73,8 +76,8 @@ void BM_FindTypeF(benchmark::State& state)
 {
     const QString root = TreeRoot();
     const QByteArray cmd = "find '" + QFile::encodeName(root) + "' -type f > /dev/null";
-    // The CPU time of the find process itself, comparable to the CPU column
-    // of the other benchmarks when the machine is busy.
+    // The CPU time of the find process itself, beside the wall time that
+    // the benchmark measures, for a busy machine.
     rusage before {}, after {};
     getrusage(RUSAGE_CHILDREN, &before);
     for (auto _ : state)
@@ -113,10 +116,10 @@ void BM_Warm(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Warm)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindTypeF)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FindFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LoadFromDir)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FindTypeF)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FindTypeF)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_FindFile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_LoadFromDir)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_FindTypeF)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -25,8 +25,17 @@
 //                            bench/player-stress.sh): n starts of the
 //                            bundled pages, stalls and the player's largest
 //                            memory while a page shows
-// MOVENDO_BENCH_PLAYER=<program> measures another build of the player (an
-// older one, for a comparison in one run).
+// Every figure but those of the resident program over 20 exercises is taken
+// five times and given as the median with its range (_min, _max).
+// MOVENDO_BENCH_PLAYER=<program> compares another build of the player (an
+// older one) in the same run: the two take turns, round by round, so a
+// busy machine weighs on both alike; the counters then come as old_... and
+// new_.... MOVENDO_BENCH_PLAYER_ENV="NAME=value;..." gives the player under
+// test (not the other one) extra environment, for example engine switches
+// in QTWEBENGINE_CHROMIUM_FLAGS to try.
+// Started as root, the whole run is done twice: as root (the engine without
+// its sandbox) and as an ordinary user (MOVENDO_BENCH_USER, by default
+// "nobody", with a home folder of its own), whose engine runs sandboxed.
 #include "LXUtil.h"
 #include "LxIni.h"
 #include "Main.h"
@@ -40,6 +49,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -49,6 +59,11 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -125,21 +140,63 @@ std::unique_ptr<TExercise> BundledPage()
     return e;
 }
 
-QString PlayerProgram()
+// The players measured: the one built with this benchmark ("new"), and
+// the one of MOVENDO_BENCH_PLAYER ("old") when given.
+struct TPlayerUnderTest {
+    QString Label;
+    QString Program;
+    QStringList Environment;
+};
+
+QList<TPlayerUnderTest> Players()
 {
     const QString other = qEnvironmentVariable("MOVENDO_BENCH_PLAYER");
-    return other.isEmpty() ? QStringLiteral(MOVENDO_PLAYER) : other;
+    TPlayerUnderTest current { other.isEmpty() ? QString() : QStringLiteral("new_"), QStringLiteral(MOVENDO_PLAYER),
+        qEnvironmentVariable("MOVENDO_BENCH_PLAYER_ENV").split(QLatin1Char(';'), Qt::SkipEmptyParts) };
+    if (other.isEmpty())
+        return { current };
+    return { { QStringLiteral("old_"), other, {} }, current };
 }
 
-void Configure(TPlayerProcess& P)
+// The player for the single-player benchmarks (the resident program's).
+QString PlayerProgram() { return Players().constLast().Program; }
+
+void Configure(TPlayerProcess& P, const TPlayerUnderTest& Under = Players().constLast())
 {
-    P.Program = PlayerProgram();
+    P.Program = Under.Program;
+    P.Environment = Under.Environment;
     P.ShowErrors = false;
 }
 
-// PSS of this program, the player and everything below it.
+constexpr int Rounds = 5;
+
+// Round R's order of the players: they take turns going first.
+QList<int> TurnOrder(int R, int Count)
+{
+    QList<int> order;
+    for (int i = 0; i < Count; ++i)
+        order << (R % 2 ? Count - 1 - i : i);
+    return order;
+}
+
+// Median and range of a series, as counters Prefix_median, _min and _max.
+void SetSeries(benchmark::State& State, const QString& Prefix, QList<double> Values)
+{
+    if (Values.isEmpty())
+        return;
+    std::sort(Values.begin(), Values.end());
+    const qsizetype n = Values.size();
+    const double median = n % 2 ? Values.at(n / 2) : (Values.at(n / 2 - 1) + Values.at(n / 2)) / 2;
+    State.counters[(Prefix).toStdString()] = median;
+    State.counters[(Prefix + QStringLiteral("_min")).toStdString()] = Values.first();
+    State.counters[(Prefix + QStringLiteral("_max")).toStdString()] = Values.last();
+}
+
+// PSS of this program, the player and everything below it; and the
+// private memory of the player and the engine (which, unlike PSS, does not
+// move with other programs that map the same libraries).
 struct TMemory {
-    qint64 Resident = 0, Player = 0, Engine = 0;
+    qint64 Resident = 0, Player = 0, Engine = 0, PlayerPrivate = 0, EnginePrivate = 0;
     int Processes = 0;
     qint64 Total() const { return Resident + Player + Engine; }
 };
@@ -149,20 +206,51 @@ TMemory MeasureMemory(qint64 PlayerPid)
     TMemory m;
     m.Resident = PssKb(QCoreApplication::applicationPid());
     m.Player = PssKb(PlayerPid);
+    m.PlayerPrivate = PrivateKb(PlayerPid);
     const QList<qint64> children = Descendants(PlayerPid);
     m.Processes = int(children.size()) + 2;
-    for (qint64 c : children)
+    for (qint64 c : children) {
         m.Engine += PssKb(c);
+        m.EnginePrivate += PrivateKb(c);
+    }
     return m;
 }
 
-void SetMemoryCounters(benchmark::State& State, const TMemory& M)
+// The memory counters of one player: medians and ranges over the rounds.
+void SetMemoryCounters(benchmark::State& State, const QString& Label, const QList<TMemory>& M)
 {
-    State.counters["resident_MB"] = double(M.Resident) / 1024;
-    State.counters["player_MB"] = double(M.Player) / 1024;
-    State.counters["engine_MB"] = double(M.Engine) / 1024;
-    State.counters["total_MB"] = double(M.Total()) / 1024;
-    State.counters["processes"] = M.Processes;
+    QList<double> total, resident, player, engine, priv;
+    for (const TMemory& m : M) {
+        total << double(m.Total()) / 1024;
+        resident << double(m.Resident) / 1024;
+        player << double(m.Player) / 1024;
+        engine << double(m.Engine) / 1024;
+        priv << double(m.PlayerPrivate + m.EnginePrivate) / 1024;
+    }
+    SetSeries(State, Label + QStringLiteral("total_MB"), total);
+    SetSeries(State, Label + QStringLiteral("resident_MB"), resident);
+    SetSeries(State, Label + QStringLiteral("player_MB"), player);
+    SetSeries(State, Label + QStringLiteral("engine_MB"), engine);
+    SetSeries(State, Label + QStringLiteral("player_engine_private_MB"), priv);
+    if (!M.isEmpty())
+        State.counters[(Label + QStringLiteral("processes")).toStdString()] = M.constLast().Processes;
+}
+
+// Runs Measure(index of the player, result) for every player in turns,
+// Rounds times; the results per player (none when one failed).
+template <typename T>
+QList<QList<T>> InTurns(const std::function<bool(int, T&)>& Measure)
+{
+    const QList<TPlayerUnderTest> players = Players();
+    QList<QList<T>> results(players.size());
+    for (int r = 0; r < Rounds; ++r)
+        for (int i : TurnOrder(r, int(players.size()))) {
+            T value {};
+            if (!Measure(i, value))
+                return {};
+            results[i] << value;
+        }
+    return results;
 }
 
 // One exercise: shown until its page has been drawn (and Hold ms more),
@@ -192,90 +280,87 @@ qint64 ShowOnce(TPlayerProcess& P, int Hold = 0, const std::function<void()>& Wh
     return r == TPlayerProcess::prClosed ? P.PaintLatencyMs() : -1;
 }
 
-void JetztToPaintCold(benchmark::State& State)
+// The wait from "Jetzt" to the drawn page, per player; Prestarted: the
+// player was started while the prompter showed.
+void JetztToPaint(benchmark::State& State, bool Prestarted)
 {
-    TPlayerProcess p;
-    Configure(p);
+    const QList<TPlayerUnderTest> players = Players();
     for (auto _ : State) {
-        const qint64 ms = ShowOnce(p);
-        if (ms < 0) {
-            State.SkipWithError("the player failed");
-            return;
+        std::vector<std::unique_ptr<TPlayerProcess>> processes;
+        for (const TPlayerUnderTest& u : players) {
+            processes.push_back(std::make_unique<TPlayerProcess>());
+            Configure(*processes.back(), u);
         }
-        State.SetIterationTime(double(ms) / 1000.0);
-    }
-}
-BENCHMARK(JetztToPaintCold)->Name("JetztToPaint/cold")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-
-void JetztToPaintPrestarted(benchmark::State& State)
-{
-    TPlayerProcess p;
-    Configure(p);
-    for (auto _ : State) {
-        State.PauseTiming();
-        p.Prestart();
-        WaitUntil([&] { return p.IsReady(); }, 30000);
-        Idle(3000); // the prompter is on screen
-        State.ResumeTiming();
-        const qint64 ms = ShowOnce(p);
-        if (ms < 0) {
-            State.SkipWithError("the player failed");
-            return;
-        }
-        State.SetIterationTime(double(ms) / 1000.0);
-    }
-}
-BENCHMARK(JetztToPaintPrestarted)
-    ->Name("JetztToPaint/prestarted")
-    ->UseManualTime()
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond);
-
-void MemoryWhilePageShows(benchmark::State& State)
-{
-    TPlayerProcess p;
-    Configure(p);
-    qint64 resident = 0, player = 0, engine = 0, enginePrivate = 0, playerPrivate = 0;
-    int processes = 0;
-    for (auto _ : State) {
-        ShowOnce(p, 2000, [&] {
-            const qint64 pid = p.PlayerPid();
-            resident = PssKb(QCoreApplication::applicationPid());
-            player = PssKb(pid);
-            playerPrivate = PrivateKb(pid);
-            const QList<qint64> children = Descendants(pid);
-            processes = int(children.size()) + 2;
-            engine = enginePrivate = 0;
-            for (qint64 c : children) {
-                engine += PssKb(c);
-                enginePrivate += PrivateKb(c);
+        const auto ms = InTurns<double>([&](int I, double& Ms) {
+            TPlayerProcess& p = *processes.at(size_t(I));
+            if (Prestarted) {
+                p.Prestart();
+                WaitUntil([&] { return p.IsReady(); }, 30000);
+                Idle(3000); // the prompter is on screen
             }
+            Ms = double(ShowOnce(p));
+            return Ms >= 0;
         });
+        if (ms.isEmpty()) {
+            State.SkipWithError("the player failed");
+            return;
+        }
+        for (int i = 0; i < players.size(); ++i)
+            SetSeries(State, players.at(i).Label + QStringLiteral("ms"), ms.at(i));
+        QList<double> current = ms.constLast();
+        std::sort(current.begin(), current.end());
+        State.SetIterationTime(current.at(current.size() / 2) / 1000.0);
     }
-    State.counters["resident_MB"] = double(resident) / 1024;
-    State.counters["player_MB"] = double(player) / 1024;
-    State.counters["player_private_MB"] = double(playerPrivate) / 1024;
-    State.counters["engine_MB"] = double(engine) / 1024;
-    State.counters["engine_private_MB"] = double(enginePrivate) / 1024;
-    State.counters["total_MB"] = double(resident + player + engine) / 1024;
-    State.counters["processes"] = processes;
 }
+BENCHMARK_CAPTURE(JetztToPaint, cold, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(JetztToPaint, prestarted, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The memory while Exercise (the bundled page when none) has been shown
+// for two seconds, per player.
+void MemoryWhileShown(benchmark::State& State, const TExercise* Exercise)
+{
+    const QList<TPlayerUnderTest> players = Players();
+    for (auto _ : State) {
+        const auto m = InTurns<TMemory>([&](int I, TMemory& M) {
+            TPlayerProcess p;
+            Configure(p, players.at(I));
+            ShowOnce(p, 2000, [&] { M = MeasureMemory(p.PlayerPid()); }, Exercise);
+            return M.Player > 0;
+        });
+        if (m.isEmpty()) {
+            State.SkipWithError("the player failed");
+            return;
+        }
+        for (int i = 0; i < players.size(); ++i)
+            SetMemoryCounters(State, players.at(i).Label, m.at(i));
+    }
+}
+
+void MemoryWhilePageShows(benchmark::State& State) { MemoryWhileShown(State, nullptr); }
 BENCHMARK(MemoryWhilePageShows)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void MemoryWhilePrompterWaits(benchmark::State& State)
 {
-    TPlayerProcess p;
-    Configure(p);
-    TMemory m;
+    const QList<TPlayerUnderTest> players = Players();
     for (auto _ : State) {
-        p.Prestart();
-        WaitUntil([&] { return p.IsReady(); }, 30000);
-        Idle(4000); // the prompter is on screen, the player has warmed up
-        m = MeasureMemory(p.PlayerPid());
-        p.Discard();
-        WaitUntil([&] { return !p.IsRunning(); }, 10000);
+        const auto m = InTurns<TMemory>([&](int I, TMemory& M) {
+            TPlayerProcess p;
+            Configure(p, players.at(I));
+            p.Prestart();
+            WaitUntil([&] { return p.IsReady(); }, 30000);
+            Idle(4000); // the prompter is on screen, the player has warmed up
+            M = MeasureMemory(p.PlayerPid());
+            p.Discard();
+            WaitUntil([&] { return !p.IsRunning(); }, 10000);
+            return M.Player > 0;
+        });
+        if (m.isEmpty()) {
+            State.SkipWithError("the player failed");
+            return;
+        }
+        for (int i = 0; i < players.size(); ++i)
+            SetMemoryCounters(State, players.at(i).Label, m.at(i));
     }
-    SetMemoryCounters(State, m);
 }
 BENCHMARK(MemoryWhilePrompterWaits)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -286,12 +371,7 @@ void MemoryOfAPictureExercise(benchmark::State& State)
     e.LoadFromFile(data + QStringLiteral("Am_Meer.ini"), QStringLiteral("Movendo"));
     e.SetFileName(data + QStringLiteral("Am_Meer.png"));
     e.SetExerciseType(etVitalizer);
-    TPlayerProcess p;
-    Configure(p);
-    TMemory m;
-    for (auto _ : State)
-        ShowOnce(p, 2000, [&] { m = MeasureMemory(p.PlayerPid()); }, &e);
-    SetMemoryCounters(State, m);
+    MemoryWhileShown(State, &e);
 }
 BENCHMARK(MemoryOfAPictureExercise)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -478,29 +558,109 @@ void MainWindowOver20Exercises(benchmark::State& State)
 }
 BENCHMARK(MainWindowOver20Exercises)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// What the resident program (its main window) keeps of its first exercise:
+// its memory 30 s after that exercise closed, above the rest before it
+// (run it alone for a fresh process: --benchmark_filter=AfterFirst).
+void ResidentAfterFirstExercise(benchmark::State& State)
+{
+    const qint64 self = QCoreApplication::applicationPid();
+    qint64 privateBefore = 0, privateAfter = 0, rssBefore = 0, rssAfter = 0, pssBefore = 0, pssAfter = 0;
+    for (auto _ : State) {
+        WithMainWindow([&](TMainDlg& Dlg) {
+            bool shown = false;
+            QObject::connect(&Dlg.Player(), &TPlayerProcess::Painted, &Dlg.Player(), [&] {
+                shown = true;
+                QTimer::singleShot(0, &Dlg.Player(), [&] { Dlg.Player().Close(); });
+            });
+            Idle(2000);
+            privateBefore = PrivateKb(self);
+            rssBefore = Rollup(self, { "Rss:" });
+            pssBefore = PssKb(self);
+            Dlg.menActivePause->trigger(); // returns when the exercise has closed
+            WaitUntil([&] { return !Dlg.Player().IsRunning(); }, 10000);
+            Idle(30000);
+            privateAfter = PrivateKb(self);
+            rssAfter = Rollup(self, { "Rss:" });
+            pssAfter = PssKb(self);
+            if (!shown)
+                State.SkipWithError("the exercise was not shown");
+        });
+    }
+    State.counters["private_before_MB"] = double(privateBefore) / 1024;
+    State.counters["private_growth_MB"] = double(privateAfter - privateBefore) / 1024;
+    State.counters["rss_growth_MB"] = double(rssAfter - rssBefore) / 1024;
+    State.counters["pss_growth_MB"] = double(pssAfter - pssBefore) / 1024;
+}
+BENCHMARK(ResidentAfterFirstExercise)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+
+// Runs this benchmark again on a virtual display of its own, as the current
+// account or (with User) as that account with a fresh home folder; its
+// exit code.
+int RunOnVirtualDisplay(int argc, char** argv, const char* User)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfb.isEmpty()) {
+        fputs("xvfb-run not found\n", stderr);
+        return 1;
+    }
+    QStringList args { QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24 -nolisten tcp"),
+        QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath() };
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MOVENDO_IN_XVFB"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QTemporaryDir home;
+    QString program = xvfb;
+    if (User) {
+        const passwd* pw = ::getpwnam(User);
+        if (!pw || !home.isValid()
+            || ::chown(QFile::encodeName(home.path()).constData(), pw->pw_uid, pw->pw_gid) != 0) {
+            std::fprintf(stderr, "no run as the user %s: the account or its home folder is missing\n", User);
+            return 1;
+        }
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        env.remove(QStringLiteral("XDG_DATA_HOME"));
+        env.remove(QStringLiteral("XDG_CACHE_HOME"));
+        args = QStringList { QStringLiteral("-u"), QString::fromLocal8Bit(User), QStringLiteral("--"), xvfb } + args;
+        program = QStringLiteral("runuser");
+        p.setWorkingDirectory(home.path());
+    }
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(program, args);
+    p.waitForFinished(-1);
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("MOVENDO_IN_XVFB")) {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-        if (xvfb.isEmpty()) {
-            fputs("xvfb-run not found\n", stderr);
-            return 1;
+        // As root the engine runs without its sandbox: the run is repeated
+        // as an ordinary user, whose engine is sandboxed (more processes).
+        if (::geteuid() != 0)
+            return RunOnVirtualDisplay(argc, argv, nullptr);
+        std::printf("== as root (the engine without its sandbox)\n");
+        std::fflush(stdout);
+        const int asRoot = RunOnVirtualDisplay(argc, argv, nullptr);
+        const QByteArray user = qEnvironmentVariableIsSet("MOVENDO_BENCH_USER") ? qgetenv("MOVENDO_BENCH_USER")
+                                                                                 : QByteArray("nobody");
+        if (user.isEmpty())
+            return asRoot;
+        if (QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty() || !::getpwnam(user.constData())) {
+            std::printf("== no run as an ordinary user: runuser or the account %s is missing\n", user.constData());
+            return asRoot;
         }
-        QStringList args { QStringLiteral("-a"), QStringLiteral("-s"),
-            QStringLiteral("-screen 0 1280x1024x24 -nolisten tcp"), QString::fromLocal8Bit(argv[0]) };
-        for (int i = 1; i < argc; ++i)
-            args << QString::fromLocal8Bit(argv[i]);
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("MOVENDO_IN_XVFB"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(xvfb, args);
-        p.waitForFinished(-1);
-        return p.exitCode();
+        std::printf("== as the ordinary user %s (the engine in its sandbox)\n", user.constData());
+        std::fflush(stdout);
+        const int asUser = RunOnVirtualDisplay(argc, argv, user.constData());
+        return asRoot != 0 ? asRoot : asUser;
     }
     QApplication app(argc, argv);
     if (qEnvironmentVariableIntValue("MOVENDO_STRESS_STARTS") > 0)

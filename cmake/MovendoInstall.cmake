@@ -2,7 +2,8 @@
 #
 #   <prefix>/bin/movendo                        the resident program
 #   <prefix>/lib/movendo/                       what it starts or loads: movendo-player,
-#                                               the sound module movendo-sound, and
+#                                               the sound module movendo-sound, the
+#                                               player's web module movendo-web, and
 #                                               further helper programs (movendo_install_helper)
 #   <prefix>/share/movendo/Data, Hilfe          the data directory ("../share/movendo"
 #                                               beside the program)
@@ -21,6 +22,9 @@ set(_pkg ${PROJECT_SOURCE_DIR}/packaging/linux)
 
 install(TARGETS movendo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS movendo-sound LIBRARY DESTINATION ${MOVENDO_INSTALL_PKGLIBDIR})
+if(TARGET movendo-web)
+  install(TARGETS movendo-web LIBRARY DESTINATION ${MOVENDO_INSTALL_PKGLIBDIR})
+endif()
 
 # movendo_install_helper(<target>): a program of our own that the resident
 # program starts (it finds it with FindHelperProgram). The player is one; a

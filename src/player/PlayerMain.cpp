@@ -16,7 +16,7 @@
 #include "PlayerChannel.h"
 #include "SettingsObj.h"
 #include "gui/QtMessageBoxes.h"
-#include "web/ExerciseWeb.h"
+#include "web/WebEngineModule.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,19 +74,16 @@ public:
     }
 
 private:
-    // The browser engine, started for the first page only: pictures,
-    // vitalizers and exercises without content show without it.
-    TExerciseWebEngine& Engine()
+    // The browser engine, loaded and started for the first page only:
+    // pictures, vitalizers and exercises without content show without it
+    // (and without its libraries). Null when its module is missing.
+    IExerciseWebEngine* Engine()
     {
-        if (!FEngine) {
-            // Asked once, before the engine's first window: a picture
-            // exercise needs no OpenGL context at all.
-            static const bool renderingChosen = (ChooseExerciseWebRendering(), true);
-            Q_UNUSED(renderingChosen);
-            FEngine = std::make_unique<TExerciseWebEngine>(
-                [this](const QString& What, const QString& Detail) { Diag(What, Detail); });
+        if (!FEngine && !FEngineMissing) {
+            FEngine = LoadExerciseWebEngine([this](const QString& What, const QString& Detail) { Diag(What, Detail); });
+            FEngineMissing = !FEngine;
         }
-        return *FEngine;
+        return FEngine.get();
     }
 
     void Diag(const QString& What, const QString& Detail)
@@ -119,7 +116,8 @@ private:
             QTimer::singleShot(0, this, [this] { Run(); });
         } else if (type == WarmUp && !FShowing) {
             // The prompter asks: the page, if one comes, shows sooner.
-            Engine().WarmUp();
+            if (IExerciseWebEngine* engine = Engine())
+                engine->WarmUp();
         } else if (type == Quit) {
             if (FDlg)
                 FDlg->done(QDialog::Rejected);
@@ -155,8 +153,11 @@ private:
 
     void Run()
     {
-        FDlg = new TExercisesDlg(nullptr, [this](QWidget* Parent) {
-            auto b = Engine().CreateBrowser(Parent);
+        FDlg = new TExercisesDlg(nullptr, [this](QWidget* Parent) -> std::unique_ptr<IExerciseBrowser> {
+            IExerciseWebEngine* engine = Engine();
+            if (!engine)
+                return nullptr;
+            auto b = engine->CreateBrowser(Parent);
             b->OnBackground = [this](const QColor& Colour) {
                 if (FBackground.isValid())
                     return;
@@ -224,7 +225,8 @@ private:
 
     TPlayerChannel* FChannel;
     bool FDiagnostics;
-    std::unique_ptr<TExerciseWebEngine> FEngine;
+    std::unique_ptr<IExerciseWebEngine> FEngine;
+    bool FEngineMissing = false;
     QPointer<TExercisesDlg> FDlg;
     TSettings FSettings;
     std::vector<std::unique_ptr<TExercise>> FExercises;

@@ -29,10 +29,6 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineView>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 namespace {
 
 // The largest file a page may load (a video of an exercise fits).
@@ -247,34 +243,8 @@ private:
 
 } // namespace
 
-void PrepareExerciseWebEngine()
+void RegisterExerciseScheme()
 {
-    // The engine's own network (whatever slips past the interceptor) goes
-    // to a proxy that does not exist, loopback included; WebRTC sends
-    // nothing outside that proxy.
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-#ifdef Q_OS_UNIX
-    const bool root = geteuid() == 0;
-#else
-    const bool root = false;
-#endif
-    if (!root) {
-        // The sandbox stays on wherever it can run.
-        flags.replace("--no-sandbox", "");
-        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
-    } else {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        // Without the sandbox the engine's zygotes only prepare the one
-        // page's process in advance: it is started directly, and the two
-        // processes that would wait for it (about 12 MB) are not.
-        if (!flags.contains("--no-zygote"))
-            flags += " --no-zygote";
-    }
-    flags += " --proxy-server=socks5://127.0.0.1:9 --proxy-bypass-list=<-loopback>"
-             " --webrtc-ip-handling-policy=disable_non_proxied_udp --force-webrtc-ip-handling-policy"
-             " --disable-background-networking --no-pings --disable-breakpad";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
-
     QWebEngineUrlScheme scheme(ExerciseScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
@@ -492,4 +462,17 @@ std::unique_ptr<IExerciseBrowser> TExerciseWebEngine::CreateBrowser(QWidget* Par
         return b;
     }
     return std::make_unique<TWebExerciseBrowser>(this, Parent);
+}
+
+// The module's entry (see WebEngineModule.h): the first call chooses how
+// pages are drawn and registers the scheme, before the engine starts.
+extern "C" Q_DECL_EXPORT IExerciseWebEngine* MovendoCreateExerciseWebEngine(const TWebDiagnostic* Diagnostic)
+{
+    static const bool prepared = [] {
+        ChooseExerciseWebRendering();
+        RegisterExerciseScheme();
+        return true;
+    }();
+    Q_UNUSED(prepared);
+    return new TExerciseWebEngine(Diagnostic ? *Diagnostic : TWebDiagnostic());
 }

@@ -16,6 +16,7 @@
 
 #include "ExerciseBrowser.h"
 #include "ExerciseUrl.h"
+#include "WebEngineModule.h"
 
 #include <QPointer>
 #include <QString>
@@ -28,12 +29,8 @@
 class QWebEngineProfile;
 class QWebEngineView;
 
-// Reports of what a page tried and was refused (for diagnostics).
-using TWebDiagnostic = std::function<void(const QString& What, const QString& Detail)>;
-
-// Before the application object exists: the engine's switches, the sandbox
-// decision and the registration of the exercise scheme.
-void PrepareExerciseWebEngine();
+// Before the engine starts (once): the registration of the exercise scheme.
+void RegisterExerciseScheme();
 
 // After the application object exists, before the engine starts: where OpenGL
 // only draws in software, the pages are drawn without it.
@@ -85,7 +82,7 @@ private:
 };
 
 // The profile, scheme handler and interceptor the player's pages share.
-class TExerciseWebEngine : public QObject {
+class TExerciseWebEngine : public QObject, public IExerciseWebEngine {
     Q_OBJECT
 public:
     explicit TExerciseWebEngine(TWebDiagnostic Diagnostic = {}, QObject* Parent = nullptr);
@@ -96,9 +93,9 @@ public:
 
     // A browser control for the player window. The first one was made (and
     // its engine started) in advance.
-    std::unique_ptr<IExerciseBrowser> CreateBrowser(QWidget* Parent);
+    std::unique_ptr<IExerciseBrowser> CreateBrowser(QWidget* Parent) override;
     // Starts the engine's page process now, so the first page shows fast.
-    void WarmUp();
+    void WarmUp() override;
 
     TWebDiagnostic Diagnostic;
 
