@@ -138,6 +138,10 @@ rx_all_gone() {
 rx_zombies() { ps --ppid "$RX_PID" -o stat= 2>/dev/null | grep -c '^Z' || true; }
 rx_children() { { pgrep -P "$RX_PID" 2>/dev/null || true; } | wc -l; }
 rx_pss_kb() { awk '/^Pss:/ {print $2}' "/proc/$RX_PID/smaps_rollup"; }
+# What the program alone has written to (its heap and stacks): a leak grows
+# this; PSS also moves with how many other processes share the libraries.
+rx_private_kb() { awk '/^Private_Dirty:/ {print $2}' "/proc/$RX_PID/smaps_rollup"; }
+rx_no_children() { [[ $(rx_children) -eq 0 ]]; }
 rx_fds() { ls "/proc/$RX_PID/fd" | wc -l; }
 rx_threads() { awk '/^Threads:/ {print $2}' "/proc/$RX_PID/status"; }
 

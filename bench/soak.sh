@@ -14,14 +14,15 @@
 # one in twenty runs to its end (closing by itself after a minute). When the
 # countdown offers an exercise while a manual start or a dialog is under
 # way, the offer is taken and the step goes on.
-# Every 10 exercises: the resident program's PSS, open descriptors,
+# Every 10 exercises, once the last player has gone: the resident program's
+# PSS and private memory, open descriptors,
 # threads and children, and the leftovers (player processes still there
 # after their exercise) and zombies.
 #   bench/soak.sh [N] [build folder]      (default: 300 build)
 # SOAK_INTERVAL: the countdown in seconds (default 15). SOAK_UNTIL: a time
 # (date -d) after which the run ends at the next tenth exercise.
 # With SOAK_CHECK=1 (the suite's short form) it fails unless, after the
-# first 10 exercises (the warm-up), the PSS stays within +5 MB, descriptors
+# first 10 exercises (the warm-up), the private memory stays within +5 MB, descriptors
 # and threads come back to their numbers after the warm-up, and there are no zombies and no
 # leftovers.
 set -euo pipefail
@@ -166,13 +167,17 @@ drive_dialogs() {
   close_main
 }
 
+threads_settled() { (($(rx_threads) <= REST_THREADS + 1)); }
 sample() {
-  local pss fds thr ch z
-  pss=$(rx_pss_kb); fds=$(rx_fds); thr=$(rx_threads); ch=$(rx_children); z=$(rx_zombies)
+  local pss priv fds thr ch z
+  # The last player has gone and the program has let its line go.
+  rx_wait "the last player gone" 60 rx_no_children || true
+  rx_wait "the player line's threads ended" 20 threads_settled || true
+  pss=$(rx_pss_kb); priv=$(rx_private_kb); fds=$(rx_fds); thr=$(rx_threads); ch=$(rx_children); z=$(rx_zombies)
   zombies=$((zombies + z))
-  log "after $shown: PSS $pss kB, fds $fds, threads $thr, children $ch, zombies $z, leftovers $leftovers," \
-    "dialogs $dialogs, offers taken during other steps $offers_taken, with music $music"
-  SAMPLES+=("$pss $fds $thr")
+  log "after $shown: PSS $pss kB, private $priv kB, fds $fds, threads $thr, children $ch, zombies $z," \
+    "leftovers $leftovers, dialogs $dialogs, offers taken during other steps $offers_taken, with music $music"
+  SAMPLES+=("$priv $fds $thr $pss")
 }
 SAMPLES=()
 REST_FDS=$(rx_fds)
@@ -212,14 +217,15 @@ RX_PID=
 log "soak: $shown exercises, leftovers $leftovers, zombies $zombies, dialogs $dialogs, with music $music"
 
 if [[ "${SOAK_CHECK:-}" == 1 ]]; then
-  read -r pss0 _ _ <<<"${SAMPLES[0]}"
+  # Memory is judged by what the program alone holds (see rx_private_kb).
+  read -r priv0 _ _ _ <<<"${SAMPLES[0]}"
   for s in "${SAMPLES[@]:1}"; do
-    read -r pss fds thr <<<"$s"
-    ((pss <= pss0 + 5120)) || rx_fail "PSS grew from $pss0 kB to $pss kB"
+    read -r priv fds thr _ <<<"$s"
+    ((priv <= priv0 + 5120)) || rx_fail "private memory grew from $priv0 kB to $priv kB"
   done
   # At rest after the warm-up (the main window made): the first sample.
-  read -r _ fds0 thr0 <<<"${SAMPLES[0]}"
-  read -r pss fds thr <<<"${SAMPLES[-1]}"
+  read -r _ fds0 thr0 _ <<<"${SAMPLES[0]}"
+  read -r priv fds thr _ <<<"${SAMPLES[-1]}"
   ((fds <= fds0 + 2)) || rx_fail "descriptors: $fds, after the warm-up $fds0 (at the start $REST_FDS)"
   ((thr <= thr0 + 2)) || rx_fail "threads: $thr, after the warm-up $thr0 (at the start $REST_THREADS)"
   ((zombies == 0 && leftovers == 0)) || rx_fail "zombies $zombies, leftovers $leftovers"

@@ -190,7 +190,8 @@ int Check(const QString& Movendo, int Rounds)
                 }
                 Expect(false,
                     QStringLiteral("%1, round %2: the window came back (asked: %3, visible: %4, minimised: %5, "
-                                   "active: %6, mapped: %7, active for the window manager: %8, Qt's active window: %9)")
+                                   "active: %6, mapped: %7, active for the window manager: %8, Qt's active window: %9, "
+                                   "input focus: %10, the window: %11)")
                         .arg(WayNames[way])
                         .arg(round)
                         .arg(asked)
@@ -201,7 +202,9 @@ int Check(const QString& Movendo, int Rounds)
                         .arg(ActiveForTheWindowManager(dlg))
                         .arg(QApplication::activeWindow()
                                 ? QString::fromLatin1(QApplication::activeWindow()->metaObject()->className())
-                                : QStringLiteral("none")));
+                                : QStringLiteral("none"))
+                        .arg(Run(QStringLiteral("xdotool"), { "getwindowfocus", "-f" }))
+                        .arg(dlg.winId()));
                 // On with the next round from a window in front.
                 dlg.RestoreApp();
                 Until([&] { return Back(dlg); }, 20000);
