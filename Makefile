@@ -24,13 +24,15 @@ run: build
 
 # The whole suite runs twice: under the neutral locale and under the German
 # one that Movendo's users have. Checks labelled "manual" are run by hand
-# (ctest -L manual).
+# (ctest -L manual); those labelled "long" set their own (German) locale and
+# run once, in the last pass.
 TEST_LOCALES ?= C.UTF-8 de_DE.UTF-8
 test: build
-	@set -e; for loc in $(TEST_LOCALES); do \
+	@set -e; last=$(lastword $(TEST_LOCALES)); for loc in $(TEST_LOCALES); do \
 	  echo "== ctest under LANG=$$loc"; \
+	  skip=manual; [ "$$loc" = "$$last" ] || skip='manual|long'; \
 	  (cd $(BUILD) && env -u LC_ALL -u LANGUAGE -u LC_NUMERIC -u LC_TIME LANG=$$loc \
-	    ctest --output-on-failure -j $(JOBS) -LE manual); \
+	    ctest --output-on-failure -j $(JOBS) -LE "$$skip"); \
 	done
 
 # The package tools (dpkg-shlibdeps, the validators) come with --package.

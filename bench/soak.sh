@@ -124,9 +124,10 @@ close_main() {
   rx_wait "the main window closed" 20 rx_no_window 'Movendo 4' \
     || { rx_xdo windowminimize "$(rx_window_of 'Movendo 4')" 2>/dev/null || true; }
 }
-# Ctrl+Tab to the sheet (0 active pause, 1 eye relaxing, 2 vitalizer, 3 timer).
+# Ctrl+Tab to the sheet (0 active pause, 1 eye relaxing, 2 vitalizer, 3 timer,
+# 4 statistics).
 to_sheet() {
-  local steps=$((($1 - SHEET + 4) % 4))
+  local steps=$((($1 - SHEET + 5) % 5))
   ((steps == 0)) && return 0
   rx_keys 'Movendo 4' $(for ((k = 0; k < steps; k++)); do echo ctrl+Tab; done) || rx_fail "the sheets do not change"
   SHEET=$1
@@ -163,6 +164,8 @@ drive_dialogs() {
   rx_keys 'Movendo 4' alt+d || true
   drive_dialog 'Zeiten festlegen' alt+n End Return 1 2 colon 3 4
   rx_keys 'Movendo 4' alt+z || true
+  # The statistics read the history while they show.
+  to_sheet 4
   to_sheet 0
   close_main
 }

@@ -1,5 +1,6 @@
 // The scheduler as the main window wires it: the countdown box, the pause
 // action in the window and the notification menu, and the menu's starts.
+#include "AppHome.h"
 #include "Fakes.h"
 #include "LXUtil.h"
 #include "LxIni.h"
@@ -28,18 +29,9 @@ class SchedulerMainDlgTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FAppDir.isValid() && FHome.isValid());
-        FOldHome = qgetenv("HOME");
-        qputenv("HOME", FHome.path().toLocal8Bit());
-        SetAppDir(FAppDir.path());
-        TLxIni(GetIniName()).WriteString("Settings", "ShowHealthDisclaimer", "0");
+        ASSERT_TRUE(FEnv.IsValid());
     }
-    void TearDown() override
-    {
-        FDlg.reset();
-        SetAppDir(QString());
-        qputenv("HOME", FOldHome);
-    }
+    void TearDown() override { FDlg.reset(); }
     // An active pause in the program's data.
     void AddActivePause(const QString& Name = QStringLiteral("Nacken"))
     {
@@ -59,9 +51,8 @@ protected:
         return *FDlg;
     }
 
-    QTemporaryDir FAppDir;
-    QTemporaryDir FHome;
-    QByteArray FOldHome;
+    TAppHome FEnv;
+    QTemporaryDir& FAppDir = FEnv.AppDir;
     TFakeMessageBoxes FBoxes;
     TFakeIdleTime FIdle;
     std::unique_ptr<TMainDlg> FDlg;

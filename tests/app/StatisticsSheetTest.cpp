@@ -3,6 +3,7 @@
 // chart's days, new events while it shows, the export, the deletion and the
 // administrator's switch.
 #include "mainwindow/StatisticsSheet.h"
+#include "AppHome.h"
 #include "Fakes.h"
 #include "HistoryQueries.h"
 #include "HistoryStore.h"
@@ -41,12 +42,7 @@ class StatisticsSheetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FAppDir.isValid() && FHome.isValid());
-        FOldHome = qgetenv("HOME");
-        qputenv("HOME", FHome.path().toLocal8Bit());
-        SetAppDir(FAppDir.path());
-        TLxIni(GetIniName())
-            .WriteString(QStringLiteral("Settings"), QStringLiteral("ShowHealthDisclaimer"), QStringLiteral("0"));
+        ASSERT_TRUE(FEnv.IsValid());
         const QString ap = FAppDir.filePath(QStringLiteral("Data/Activepause"));
         AddExercise(ap, QStringLiteral("nacken"), QStringLiteral("Nackenrolle"), QStringLiteral("Nacken"));
         AddExercise(ap, QStringLiteral("ruecken"), QStringLiteral("Rückenstrecker"), QStringLiteral("Rücken"));
@@ -54,12 +50,7 @@ protected:
         AddExercise(FAppDir.filePath(QStringLiteral("Data/Eyerelaxing")), QStringLiteral("palmieren"),
             QStringLiteral("Palmieren"), QStringLiteral("Augen"));
     }
-    void TearDown() override
-    {
-        FDlg.reset();
-        SetAppDir(QString());
-        qputenv("HOME", FOldHome);
-    }
+    void TearDown() override { FDlg.reset(); }
 
     // A day's events: Done exercises of the area (50 s each), Postponed
     // offers, one closed early, a natural break.
@@ -116,9 +107,9 @@ protected:
     template <typename T> T* Find(const char* Name) { return FDlg->tsStatistics->findChild<T*>(QLatin1String(Name)); }
     QString Text(const char* Name) { return Find<QLabel>(Name)->text(); }
 
-    QTemporaryDir FAppDir;
-    QTemporaryDir FHome;
-    QByteArray FOldHome;
+    TAppHome FEnv;
+    QTemporaryDir& FAppDir = FEnv.AppDir;
+    QTemporaryDir& FHome = FEnv.Home;
     TFakeMessageBoxes FBoxes;
     TFakeIdleTime FIdle;
     std::unique_ptr<TMainDlg> FDlg;

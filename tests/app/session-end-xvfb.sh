@@ -179,7 +179,7 @@ for ((i = 0; i < ROUNDS; i++)); do
   wait_for "the health note" 90 has_window Information || fail "no health note"
   end_and_check 1500
 
-  # The dialogs of the timer sheet (the last sheet: Ctrl+Shift+Tab from the first).
+  # The dialogs of the timer sheet (the last but one: Ctrl+Shift+Tab twice from the first).
   for dialog in 'Einstellungen alt+e' 'Zeiten festlegen alt+n'; do
     title=${dialog% *}
     MOMENT="while the dialog \"$title\" is open"
@@ -193,7 +193,7 @@ for ((i = 0; i < ROUNDS; i++)); do
     for ((n = 0; n < 5; n++)); do
       timeout 10 xdotool windowactivate "$w" 2>/dev/null || true
       wait_for "the main window active" 10 bash -c "[[ \$(timeout 10 xdotool getactivewindow) == $w ]]" || continue
-      [[ -n "$sheet" ]] || { timeout 10 xdotool key --clearmodifiers ctrl+shift+Tab; sheet=1; }
+      [[ -n "$sheet" ]] || { timeout 10 xdotool key --clearmodifiers ctrl+shift+Tab ctrl+shift+Tab; sheet=1; }
       timeout 10 xdotool key --clearmodifiers "${dialog##* }" || true
       wait_for "the dialog $title" 20 has_window "$title" && break
     done

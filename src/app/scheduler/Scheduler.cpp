@@ -1,6 +1,7 @@
 #include "Scheduler.h"
 
 #include "Clock.h"
+#include "Finally.h"
 #include "HistoryEvents.h"
 #include "LXUtil.h"
 #include "MessageBoxes.h"
@@ -15,21 +16,6 @@
 #include <cmath>
 
 namespace {
-
-// Runs a function when the scope ends, also when an exception passes.
-template <class F> class TFinally {
-public:
-    explicit TFinally(F Func)
-        : FFunc(std::move(Func))
-    {
-    }
-    ~TFinally() { FFunc(); }
-    TFinally(const TFinally&) = delete;
-    TFinally& operator=(const TFinally&) = delete;
-
-private:
-    F FFunc;
-};
 
 // Captions of the two timed pages, named in the error of the pause action.
 const QString CaptionActivePause = QStringLiteral("Aktivpause");
