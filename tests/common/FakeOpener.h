@@ -55,3 +55,12 @@ public:
 private:
     QString FLog;
 };
+
+// What a caller of the opener must tell apart, each with the words its
+// message then gives: opened, the opener failed, nothing to open with.
+struct TOpenerCase {
+    TFakeOpener::TKind Kind;
+    const char* Reason;
+};
+inline constexpr TOpenerCase OpenerCases[] { { TFakeOpener::okExits0, "" },
+    { TFakeOpener::okExitsNonZero, "Fehler 4" }, { TFakeOpener::okMissing, "kein Programm eingerichtet" } };

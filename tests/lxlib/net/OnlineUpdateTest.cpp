@@ -414,12 +414,7 @@ TEST_F(OnlineUpdate, InstallerHandOverCountsOnlyWhenTheOpenerEndsWell)
         = { 302, {}, { { "Location", Server->Url("/files/MovendoSetup.exe").toLatin1() } } };
     Server->Routes["/files/MovendoSetup.exe"] = { 200, "installer" };
     Update->OnStartInstaller = nullptr;
-    struct TCase {
-        TFakeOpener::TKind Kind;
-        const char* Reason;
-    };
-    for (const TCase& c : { TCase { TFakeOpener::okExits0, "" }, TCase { TFakeOpener::okExitsNonZero, "Fehler 4" },
-             TCase { TFakeOpener::okMissing, "kein Programm eingerichtet" } }) {
+    for (const TOpenerCase& c : OpenerCases) {
         SCOPED_TRACE(c.Reason);
         QTemporaryDir openerDir;
         TFakeOpener opener(openerDir.path(), c.Kind);

@@ -229,12 +229,7 @@ TEST_F(SideDialogs, RemoteSupportOpensTheMakersPageAndStaysOpenWhenNothingOpensI
         TInfoForm without(noPage);
         EXPECT_TRUE(Find(&without, "btnFernwartung")->isHidden());
     }
-    struct TCase {
-        TFakeOpener::TKind Kind;
-        const char* Reason;
-    };
-    for (const TCase& c : { TCase { TFakeOpener::okExits0, "" }, TCase { TFakeOpener::okExitsNonZero, "Fehler 4" },
-             TCase { TFakeOpener::okMissing, "kein Programm eingerichtet" } }) {
+    for (const TOpenerCase& c : OpenerCases) {
         SCOPED_TRACE(c.Reason);
         QTemporaryDir openerDir;
         TFakeOpener opener(openerDir.path(), c.Kind);
