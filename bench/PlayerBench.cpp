@@ -317,16 +317,13 @@ BENCHMARK_CAPTURE(JetztToPaint, prestarted, true)->UseManualTime()->Iterations(1
 
 // The memory while Exercise (the bundled page when none) has been shown
 // for two seconds, per player.
-void MemoryWhileShown(benchmark::State& State, const TExercise* Exercise)
+// Measure(I, M) measures player I into M, true when it worked; the players
+// take turns and each gets its counters.
+void MemoryInTurns(benchmark::State& State, const std::function<bool(const TPlayerUnderTest&, TMemory&)>& Measure)
 {
     const QList<TPlayerUnderTest> players = Players();
     for (auto _ : State) {
-        const auto m = InTurns<TMemory>([&](int I, TMemory& M) {
-            TPlayerProcess p;
-            Configure(p, players.at(I));
-            ShowOnce(p, 2000, [&] { M = MeasureMemory(p.PlayerPid()); }, Exercise);
-            return M.Player > 0;
-        });
+        const auto m = InTurns<TMemory>([&](int I, TMemory& M) { return Measure(players.at(I), M); });
         if (m.isEmpty()) {
             State.SkipWithError("the player failed");
             return;
@@ -336,31 +333,32 @@ void MemoryWhileShown(benchmark::State& State, const TExercise* Exercise)
     }
 }
 
+void MemoryWhileShown(benchmark::State& State, const TExercise* Exercise)
+{
+    MemoryInTurns(State, [&](const TPlayerUnderTest& Player, TMemory& M) {
+        TPlayerProcess p;
+        Configure(p, Player);
+        ShowOnce(p, 2000, [&] { M = MeasureMemory(p.PlayerPid()); }, Exercise);
+        return M.Player > 0;
+    });
+}
+
 void MemoryWhilePageShows(benchmark::State& State) { MemoryWhileShown(State, nullptr); }
 BENCHMARK(MemoryWhilePageShows)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void MemoryWhilePrompterWaits(benchmark::State& State)
 {
-    const QList<TPlayerUnderTest> players = Players();
-    for (auto _ : State) {
-        const auto m = InTurns<TMemory>([&](int I, TMemory& M) {
-            TPlayerProcess p;
-            Configure(p, players.at(I));
-            p.Prestart();
-            WaitUntil([&] { return p.IsReady(); }, 30000);
-            Idle(4000); // the prompter is on screen, the player has warmed up
-            M = MeasureMemory(p.PlayerPid());
-            p.Discard();
-            WaitUntil([&] { return !p.IsRunning(); }, 10000);
-            return M.Player > 0;
-        });
-        if (m.isEmpty()) {
-            State.SkipWithError("the player failed");
-            return;
-        }
-        for (int i = 0; i < players.size(); ++i)
-            SetMemoryCounters(State, players.at(i).Label, m.at(i));
-    }
+    MemoryInTurns(State, [](const TPlayerUnderTest& Player, TMemory& M) {
+        TPlayerProcess p;
+        Configure(p, Player);
+        p.Prestart();
+        WaitUntil([&] { return p.IsReady(); }, 30000);
+        Idle(4000); // the prompter is on screen, the player has warmed up
+        M = MeasureMemory(p.PlayerPid());
+        p.Discard();
+        WaitUntil([&] { return !p.IsRunning(); }, 10000);
+        return M.Player > 0;
+    });
 }
 BENCHMARK(MemoryWhilePrompterWaits)->Iterations(1)->Unit(benchmark::kMillisecond);
 
