@@ -232,7 +232,6 @@ var w2 = window.open('own.htm', 'x', 'width=300,height=300');
 console.log('result window-open ' + (w1 || w2 ? 'OPENED' : 'refused'));
 click('own.htm', '_blank');
 click('data.bin', null, 'x.bin');
-click(URL.createObjectURL(new Blob(['hello'])), null, 'blob.txt');
 click('data:application/octet-stream,hello', null, 'data.txt');
 setTimeout(function() { location.href = 'data.bin'; }, 300);
 setTimeout(function() { location.href = 'mailto:test@example.invalid'; }, 600);
@@ -240,7 +239,9 @@ setTimeout(function() { location.href = 'movendo-test://run'; }, 900);
 setTimeout(function() { var f = document.createElement('iframe'); f.src = 'steam://run/1';
   document.body.appendChild(f); }, 1200);
 setTimeout(function() { window.open('ssh://example.invalid'); }, 1500);
-setTimeout(function() { console.log('done'); }, 2000);
+// Last, so that no navigation of the page cancels it before the engine asks.
+setTimeout(function() { click(URL.createObjectURL(new Blob(['hello'])), null, 'blob.txt'); }, 1800);
+setTimeout(function() { console.log('done'); }, 2500);
 </script>)"));
     const TPlayerRun run = Env.Run(page, [this](TPlayerProcess& P) {
         // Real clicks (a user's gesture) on a mail link and a link to a
@@ -253,9 +254,8 @@ setTimeout(function() { console.log('done'); }, 2000);
         // While the page is up: the player has exactly one window.
         Windows = Env.VisibleWindows(P.PlayerPid());
     }, 90000, [](const TPlayerRun& R) {
-        return R.Has(QStringLiteral("navigation-refused"), QStringLiteral("mailto:"))
-            && R.Has(QStringLiteral("window-refused"), QString())
-            && R.Has(QStringLiteral("download-refused"), QStringLiteral("blob:"));
+        // The page's last try (the mail link and the windows come from the clicks).
+        return R.Has(QStringLiteral("download-refused"), QStringLiteral("blob:"));
     });
     EXPECT_TRUE(run.Done) << run.Dump().toStdString();
     EXPECT_EQ(Windows, 1);
