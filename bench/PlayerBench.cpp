@@ -32,7 +32,8 @@
 // busy machine weighs on both alike; the counters then come as old_... and
 // new_.... MOVENDO_BENCH_PLAYER_ENV="NAME=value;..." gives the player under
 // test (not the other one) extra environment, for example engine switches
-// in QTWEBENGINE_CHROMIUM_FLAGS to try.
+// in QTWEBENGINE_CHROMIUM_FLAGS to try. MOVENDO_BENCH_SHOTS=<folder> keeps
+// a picture of the screen at each memory measurement.
 // Started as root, the whole run is done twice: as root (the engine without
 // its sandbox) and as an ordinary user (MOVENDO_BENCH_USER, by default
 // "nobody", with a home folder of its own), whose engine runs sandboxed.
@@ -50,6 +51,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMap>
+#include <QPixmap>
+#include <QScreen>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -333,17 +338,34 @@ void MemoryInTurns(benchmark::State& State, const std::function<bool(const TPlay
     }
 }
 
-void MemoryWhileShown(benchmark::State& State, const TExercise* Exercise)
+// With MOVENDO_BENCH_SHOTS=<folder>, the screen as it is measured is kept
+// there (<benchmark>-<player>-<n>.png), to compare old and new pictures.
+void KeepScreenshot(const QString& Benchmark, const TPlayerUnderTest& Player)
+{
+    const QString folder = qEnvironmentVariable("MOVENDO_BENCH_SHOTS");
+    if (folder.isEmpty())
+        return;
+    static QMap<QString, int> taken;
+    const QString name = Benchmark + QLatin1Char('-') + (Player.Label.isEmpty() ? QStringLiteral("new_") : Player.Label);
+    QDir().mkpath(folder);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QDir(folder).filePath(QStringLiteral("%1%2.png").arg(name).arg(++taken[name])));
+}
+
+void MemoryWhileShown(benchmark::State& State, const QString& Name, const TExercise* Exercise)
 {
     MemoryInTurns(State, [&](const TPlayerUnderTest& Player, TMemory& M) {
         TPlayerProcess p;
         Configure(p, Player);
-        ShowOnce(p, 2000, [&] { M = MeasureMemory(p.PlayerPid()); }, Exercise);
+        ShowOnce(p, 2000, [&] {
+            M = MeasureMemory(p.PlayerPid());
+            KeepScreenshot(Name, Player);
+        }, Exercise);
         return M.Player > 0;
     });
 }
 
-void MemoryWhilePageShows(benchmark::State& State) { MemoryWhileShown(State, nullptr); }
+void MemoryWhilePageShows(benchmark::State& State) { MemoryWhileShown(State, QStringLiteral("page"), nullptr); }
 BENCHMARK(MemoryWhilePageShows)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void MemoryWhilePrompterWaits(benchmark::State& State)
@@ -369,7 +391,7 @@ void MemoryOfAPictureExercise(benchmark::State& State)
     e.LoadFromFile(data + QStringLiteral("Am_Meer.ini"), QStringLiteral("Movendo"));
     e.SetFileName(data + QStringLiteral("Am_Meer.png"));
     e.SetExerciseType(etVitalizer);
-    MemoryWhileShown(State, &e);
+    MemoryWhileShown(State, QStringLiteral("picture"), &e);
 }
 BENCHMARK(MemoryOfAPictureExercise)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,17 @@
 #include <unistd.h>
 #endif
 
+static bool HasGraphicsDevice()
+{
+#ifdef Q_OS_LINUX
+    // A graphics driver shows as a render node (or at least a card).
+    return !QDir(QStringLiteral("/dev/dri")).entryList({ QStringLiteral("renderD*"), QStringLiteral("card*") },
+        QDir::System | QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
+#else
+    return true;
+#endif
+}
+
 void PrepareExerciseWebEngine()
 {
     // The engine's own network (whatever slips past the interceptor) goes
@@ -36,6 +47,12 @@ void PrepareExerciseWebEngine()
              " --webrtc-ip-handling-policy=disable_non_proxied_udp --force-webrtc-ip-handling-policy"
              " --disable-background-networking --no-pings --disable-breakpad";
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    // Without any graphics driver (a virtual machine, a remote desktop)
+    // OpenGL would only be a software rasteriser: pages are then drawn by
+    // the engine's own software compositing, and Qt makes no OpenGL context
+    // at all (the rasteriser alone costs the player some 35 MB).
+    if (!HasGraphicsDevice() && !qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     // The engine is loaded after the application object exists; the
     // OpenGL contexts it shares with the window's are set up now.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
