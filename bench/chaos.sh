@@ -21,7 +21,7 @@ RX_MOVENDO=$(cd "$BUILD" && pwd)/bin/movendo
 [[ -x "$RX_MOVENDO" ]] || RX_MOVENDO=$(cd "$BUILD" && pwd)/movendo
 [[ -x "$RX_MOVENDO" ]] || { echo "chaos: movendo not found in $BUILD" >&2; exit 1; }
 if [[ -z "${CHAOS_INNER:-}" ]]; then
-  for tool in xvfb-run xdotool openbox iconv; do
+  for tool in xvfb-run xdotool xwininfo openbox iconv; do
     command -v "$tool" >/dev/null || { echo "chaos: $tool missing" >&2; exit 1; }
   done
   CHAOS_INNER=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
@@ -64,10 +64,18 @@ for ((round = 1; round <= total; round++)); do
         rx_sleep_ms $((1500 + $(rx_random_ms 2500)))
         ;;
       closing)
+        # Escape, then the kill as soon as the window has gone while the
+        # player is still ending (a fixed delay comes too late: the player
+        # is gone within some tens of milliseconds).
         rx_wait "the window" 120 rx_player_window || true
         sleep 1
+        read -r cp cw <<<"$(rx_shown_player)" || true
         rx_player_keys Escape || true
-        rx_sleep_ms "$(rx_random_ms 80)"
+        for ((i = 0; i < 400; i++)); do
+          [[ -n "${cp:-}" ]] && kill -0 "$cp" 2>/dev/null || break
+          xwininfo -id "$cw" 2>/dev/null | grep -q IsViewable || break
+          sleep 0.005
+        done
         ;;
     esac
   else

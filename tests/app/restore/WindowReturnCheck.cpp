@@ -16,8 +16,10 @@
 #include "Main.h"
 #include "SingleInstance.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QMenu>
 #include <QProcess>
@@ -27,10 +29,72 @@
 
 #include <cstdio>
 
+#include <xcb/xcb.h>
+
 namespace {
 
 using CheckSteps::Expect;
 using CheckSteps::WaitFor;
+
+// The focus changes the X server reported, and the activations Qt made of
+// them, from the start of a round: printed when the round fails.
+class TFocusLog : public QObject, public QAbstractNativeEventFilter {
+public:
+    void Clear()
+    {
+        FLines.clear();
+        FClock.restart();
+    }
+    void Print() const
+    {
+        for (const QString& l : FLines)
+            std::printf("    %s\n", qPrintable(l));
+    }
+
+    bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override
+    {
+        if (Type != "xcb_generic_event_t")
+            return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(Message);
+        const uint8_t type = e->response_type & 0x7f;
+        if (type == XCB_FOCUS_IN || type == XCB_FOCUS_OUT) {
+            const auto* f = reinterpret_cast<const xcb_focus_in_event_t*>(e);
+            static const char* const details[] = { "ancestor", "virtual", "inferior", "nonlinear", "nonlinear-virtual",
+                "pointer", "pointer-root", "none" };
+            static const char* const modes[] = { "normal", "grab", "ungrab", "while-grabbed" };
+            Add(QStringLiteral("X %1 window %2 detail %3 mode %4")
+                    .arg(type == XCB_FOCUS_IN ? QStringLiteral("FocusIn") : QStringLiteral("FocusOut"))
+                    .arg(f->event)
+                    .arg(QString::fromLatin1(f->detail < 8 ? details[f->detail] : "?"))
+                    .arg(QString::fromLatin1(f->mode < 4 ? modes[f->mode] : "?")));
+        } else if (type == XCB_MAP_NOTIFY || type == XCB_UNMAP_NOTIFY) {
+            const auto* m = reinterpret_cast<const xcb_map_notify_event_t*>(e);
+            Add(QStringLiteral("X %1 window %2").arg(type == XCB_MAP_NOTIFY ? "MapNotify" : "UnmapNotify").arg(m->window));
+        }
+        return false;
+    }
+
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::WindowActivate || Event->type() == QEvent::WindowDeactivate) {
+            if (auto* w = qobject_cast<QWidget*>(Watched); w && w->isWindow())
+                Add(QStringLiteral("Qt %1 %2").arg(Event->type() == QEvent::WindowActivate ? "activate" : "deactivate",
+                    QString::fromLatin1(w->metaObject()->className())));
+        }
+        return false;
+    }
+
+private:
+    void Add(const QString& Line)
+    {
+        FLines << QStringLiteral("%1 ms %2").arg(FClock.elapsed(), 6).arg(Line);
+        if (FLines.size() > 200)
+            FLines.removeFirst();
+    }
+
+    QStringList FLines;
+    QElapsedTimer FClock;
+};
 
 // A tool run as another program would run it; our events go on meanwhile.
 QString Run(const QString& Program, const QStringList& Args, int* ExitCode = nullptr)
@@ -159,6 +223,9 @@ int Check(const QString& Movendo, int Rounds)
         return 1;
 
     TFakeIdleTime idle;
+    TFocusLog focusLog;
+    qApp->installNativeEventFilter(&focusLog);
+    qApp->installEventFilter(&focusLog);
     int result = 1;
     {
         TMainDlg dlg;
@@ -181,6 +248,7 @@ int Check(const QString& Movendo, int Rounds)
                     Expect(false, QStringLiteral("%1, round %2: Alt+F4 put the window away").arg(WayNames[way]).arg(round));
                     continue;
                 }
+                focusLog.Clear();
                 const bool asked = BringBack(dlg, way, Movendo, round);
                 const bool back = asked
                     && Until([&] { return Back(dlg) && MappedOnScreen(dlg) && ActiveForTheWindowManager(dlg); }, 20000);
@@ -205,6 +273,7 @@ int Check(const QString& Movendo, int Rounds)
                                 : QStringLiteral("none"))
                         .arg(Run(QStringLiteral("xdotool"), { "getwindowfocus", "-f" }))
                         .arg(dlg.winId()));
+                focusLog.Print();
                 // On with the next round from a window in front.
                 dlg.RestoreApp();
                 Until([&] { return Back(dlg); }, 20000);
