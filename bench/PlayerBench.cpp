@@ -105,6 +105,9 @@ qint64 Rollup(qint64 Pid, std::initializer_list<const char*> Fields)
 
 qint64 PssKb(qint64 Pid) { return Rollup(Pid, { "Pss:" }); }
 qint64 PrivateKb(qint64 Pid) { return Rollup(Pid, { "Private_Clean:", "Private_Dirty:" }); }
+// Written pages only this process has: unlike its private memory as a
+// whole, this does not shrink when another program maps the same files.
+qint64 DirtyKb(qint64 Pid) { return Rollup(Pid, { "Private_Dirty:" }); }
 
 // All processes below Pid.
 QList<qint64> Descendants(qint64 Pid)
@@ -198,8 +201,8 @@ void SetSeries(benchmark::State& State, const QString& Prefix, QList<double> Val
 }
 
 // PSS of this program, the player and everything below it; and the
-// private memory of the player and the engine (which, unlike PSS, does not
-// move with other programs that map the same libraries).
+// written private memory of the player and the engine (which, unlike PSS,
+// does not move with other programs that map the same libraries).
 struct TMemory {
     qint64 Resident = 0, Player = 0, Engine = 0, PlayerPrivate = 0, EnginePrivate = 0;
     int Processes = 0;
@@ -211,12 +214,12 @@ TMemory MeasureMemory(qint64 PlayerPid)
     TMemory m;
     m.Resident = PssKb(QCoreApplication::applicationPid());
     m.Player = PssKb(PlayerPid);
-    m.PlayerPrivate = PrivateKb(PlayerPid);
+    m.PlayerPrivate = DirtyKb(PlayerPid);
     const QList<qint64> children = Descendants(PlayerPid);
     m.Processes = int(children.size()) + 2;
     for (qint64 c : children) {
         m.Engine += PssKb(c);
-        m.EnginePrivate += PrivateKb(c);
+        m.EnginePrivate += DirtyKb(c);
     }
     return m;
 }
@@ -236,7 +239,7 @@ void SetMemoryCounters(benchmark::State& State, const QString& Label, const QLis
     SetSeries(State, Label + QStringLiteral("resident_MB"), resident);
     SetSeries(State, Label + QStringLiteral("player_MB"), player);
     SetSeries(State, Label + QStringLiteral("engine_MB"), engine);
-    SetSeries(State, Label + QStringLiteral("player_engine_private_MB"), priv);
+    SetSeries(State, Label + QStringLiteral("player_engine_dirty_MB"), priv);
     if (!M.isEmpty())
         State.counters[(Label + QStringLiteral("processes")).toStdString()] = M.constLast().Processes;
 }

@@ -21,7 +21,7 @@ RX_MOVENDO=$(cd "$BUILD" && pwd)/bin/movendo
 [[ -x "$RX_MOVENDO" ]] || RX_MOVENDO=$(cd "$BUILD" && pwd)/movendo
 [[ -x "$RX_MOVENDO" ]] || { echo "chaos: movendo not found in $BUILD" >&2; exit 1; }
 if [[ -z "${CHAOS_INNER:-}" ]]; then
-  for tool in xvfb-run xdotool xwininfo openbox iconv; do
+  for tool in xvfb-run xdotool openbox iconv; do
     command -v "$tool" >/dev/null || { echo "chaos: $tool missing" >&2; exit 1; }
   done
   CHAOS_INNER=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
@@ -45,7 +45,7 @@ message_or_offer() { rx_has_window Fehler || rx_prompter_up; }
 declare -A per_phase
 total=$((KILLS + STOPS))
 for ((round = 1; round <= total; round++)); do
-  t0=$SECONDS
+  t0=$SECONDS hit= family=()
   rx_wait "the prompter (round $round)" 120 rx_prompter_up || rx_fail "round $round: no prompter"
   # The countdown: the offer comes after the interval, not at once and not late.
   sleep 0.3
@@ -64,18 +64,21 @@ for ((round = 1; round <= total; round++)); do
         rx_sleep_ms $((1500 + $(rx_random_ms 2500)))
         ;;
       closing)
-        # Escape, then the kill as soon as the window has gone while the
-        # player is still ending (a fixed delay comes too late: the player
-        # is gone within some tens of milliseconds).
+        # Escape, then the kill a few milliseconds later on the process
+        # known beforehand: looking it up again, or waiting for the window
+        # to go, takes longer than the player needs to end.
         rx_wait "the window" 120 rx_player_window || true
         sleep 1
-        read -r cp cw <<<"$(rx_shown_player)" || true
-        rx_player_keys Escape || true
-        for ((i = 0; i < 400; i++)); do
-          [[ -n "${cp:-}" ]] && kill -0 "$cp" 2>/dev/null || break
-          xwininfo -id "$cw" 2>/dev/null | grep -q IsViewable || break
-          sleep 0.005
-        done
+        if read -r cp cw <<<"$(rx_shown_player)"; then
+          rx_player_focus "$cw"
+          family=("$cp" $(rx_descendants "$cp"))
+          rx_xdo key --clearmodifiers Escape 2>/dev/null || true
+          # 0 to 30 ms after the key, without starting a program.
+          read -rt "0.0$((RANDOM % 4))" <> <(:) || true
+          st=Z
+          read -r _ _ st _ <"/proc/$cp/stat" 2>/dev/null || true
+          [[ $st != Z ]] && kill -KILL "$cp" 2>/dev/null && hit=$cp
+        fi
         ;;
     esac
   else
@@ -83,17 +86,21 @@ for ((round = 1; round <= total; round++)); do
     rx_wait "the window" 120 rx_player_window || true
     rx_sleep_ms "$(rx_random_ms 3000)"
   fi
-  player=$(rx_player_pid || true)
+  if [[ -n "$hit" ]]; then
+    player=$hit
+  else
+    player=$(rx_player_pid || true)
+    [[ -n "$player" ]] && family=("$player" $(rx_descendants "$player"))
+  fi
   if [[ -z "$player" ]]; then
     # The player was quicker (closed already): nothing to kill this round.
     echo "round $round ($phase): no player to hit"
   else
-    family=("$player" $(rx_descendants "$player"))
     if [[ $phase == stopped ]]; then
       kill -STOP "$player"
       tried_stops=$((tried_stops + 1))
     else
-      kill -KILL "$player"
+      [[ -n "$hit" ]] || kill -KILL "$player"
       tried_kills=$((tried_kills + 1))
     fi
     per_phase[$phase]=$(( ${per_phase[$phase]:-0} + 1 ))
