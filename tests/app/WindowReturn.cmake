@@ -12,15 +12,13 @@ if(MOVENDO_XVFB_RUN AND MOVENDO_TRAYER AND MOVENDO_XDOTOOL AND MOVENDO_OPENBOX A
   target_include_directories(window_return_check PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../common)
   target_link_libraries(window_return_check PRIVATE app movendo_common)
   add_dependencies(window_return_check movendo)
-  # Not yet in "make test": on a busy machine a return in some tens still
-  # ends with openbox naming the window active while Qt never hears of it.
-  # Run it by hand with "ctest -L manual -R WindowReturnXvfb" in the build
-  # folder (50 rounds per way), or with any number of rounds:
+  # 50 rounds per way, a few minutes: labelled "long", it runs once, in the
+  # German pass of "make test". Any number of rounds by hand:
   # xvfb-run -a tests/window_return_check bin/movendo 20
   add_test(NAME WindowReturnXvfb
     COMMAND ${MOVENDO_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:window_return_check>
       $<TARGET_FILE:movendo>)
-  set_tests_properties(WindowReturnXvfb PROPERTIES LABELS manual
+  set_tests_properties(WindowReturnXvfb PROPERTIES LABELS long
     ENVIRONMENT "LANG=de_DE.UTF-8;SDL_AUDIODRIVER=dummy" TIMEOUT 900 SKIP_RETURN_CODE 77)
 else()
   add_test(NAME WindowReturnXvfb COMMAND ${CMAKE_COMMAND} -E echo "skipped: xvfb-run, trayer, xdotool, openbox or xprop is missing")

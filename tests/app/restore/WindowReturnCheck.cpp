@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -68,6 +69,7 @@ public:
                     .arg(QString::fromLatin1(f->detail < 8 ? details[f->detail] : "?"))
                     .arg(QString::fromLatin1(f->mode < 4 ? modes[f->mode] : "?")));
         } else if (type == XCB_MAP_NOTIFY || type == XCB_UNMAP_NOTIFY) {
+            // (both start with the same fields)
             const auto* m = reinterpret_cast<const xcb_map_notify_event_t*>(e);
             Add(QStringLiteral("X %1 window %2").arg(type == XCB_MAP_NOTIFY ? "MapNotify" : "UnmapNotify").arg(m->window));
         }
@@ -84,7 +86,7 @@ public:
         return false;
     }
 
-private:
+public:
     void Add(const QString& Line)
     {
         FLines << QStringLiteral("%1 ms %2").arg(FClock.elapsed(), 6).arg(Line);
@@ -92,6 +94,7 @@ private:
             FLines.removeFirst();
     }
 
+private:
     QStringList FLines;
     QElapsedTimer FClock;
 };
@@ -163,6 +166,7 @@ bool Back(const TMainDlg& Dlg)
 }
 
 enum TWay { wyIcon, wyMenu, wySecondStart };
+int MenusGoneBeforeTheClick = 0;
 const char* const WayNames[] = { "a click on the icon", "\"Öffnen...\" in the icon's menu", "a second start" };
 
 bool BringBack(TMainDlg& Dlg, TWay Way, const QString& Movendo, int Round)
@@ -172,11 +176,20 @@ bool BringBack(TMainDlg& Dlg, TWay Way, const QString& Movendo, int Round)
     case wyIcon:
         return icon && ClickAt(icon, icon->rect().center(), 1, Round % 2 == 0);
     case wyMenu: {
-        if (!icon || !ClickAt(icon, icon->rect().center(), 3))
-            return false;
-        if (!Until([&] { return Dlg.popTray->isVisible(); }, 20000))
-            return false;
-        return ClickAt(Dlg.popTray, Dlg.popTray->actionGeometry(Dlg.ffnen1).center(), 1);
+        // The menu opens on the press; the button is held a while, as a
+        // hand holds it. A menu gone before its item could be clicked (on a
+        // busy machine it was seen to close within a millisecond when the
+        // press came just after Alt+F4) is opened again and counted apart:
+        // the check is about the way back, not about the menu.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!icon || !ClickAt(icon, icon->rect().center(), 3, true))
+                return false;
+            if (Until([&] { return Dlg.popTray->isVisible(); }, 5000)
+                && ClickAt(Dlg.popTray, Dlg.popTray->actionGeometry(Dlg.ffnen1).center(), 1))
+                return true;
+            ++MenusGoneBeforeTheClick;
+        }
+        return false;
     }
     case wySecondStart: {
         int rc = -1;
@@ -226,6 +239,9 @@ int Check(const QString& Movendo, int Rounds)
     TFocusLog focusLog;
     qApp->installNativeEventFilter(&focusLog);
     qApp->installEventFilter(&focusLog);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &focusLog, [&](QWindow* W) {
+        focusLog.Add(QStringLiteral("Qt focus window %1").arg(W ? QString::number(W->winId()) : QStringLiteral("none")));
+    });
     int result = 1;
     {
         TMainDlg dlg;
@@ -243,12 +259,12 @@ int Check(const QString& Movendo, int Rounds)
             for (int round = 1; round <= Rounds; ++round) {
                 // Alt+F4 to the window in front: the window manager asks it
                 // to close, and it goes to the notification area.
+                focusLog.Clear();
                 Run(QStringLiteral("xdotool"), { "key", "--clearmodifiers", "alt+F4" });
                 if (!Until([&] { return !dlg.isVisible(); }, 20000)) {
                     Expect(false, QStringLiteral("%1, round %2: Alt+F4 put the window away").arg(WayNames[way]).arg(round));
                     continue;
                 }
-                focusLog.Clear();
                 const bool asked = BringBack(dlg, way, Movendo, round);
                 const bool back = asked
                     && Until([&] { return Back(dlg) && MappedOnScreen(dlg) && ActiveForTheWindowManager(dlg); }, 20000);
@@ -259,7 +275,7 @@ int Check(const QString& Movendo, int Rounds)
                 Expect(false,
                     QStringLiteral("%1, round %2: the window came back (asked: %3, visible: %4, minimised: %5, "
                                    "active: %6, mapped: %7, active for the window manager: %8, Qt's active window: %9, "
-                                   "input focus: %10, the window: %11)")
+                                   "Qt's focus window: %12, input focus: %10, the window: %11)")
                         .arg(WayNames[way])
                         .arg(round)
                         .arg(asked)
@@ -272,7 +288,9 @@ int Check(const QString& Movendo, int Rounds)
                                 ? QString::fromLatin1(QApplication::activeWindow()->metaObject()->className())
                                 : QStringLiteral("none"))
                         .arg(Run(QStringLiteral("xdotool"), { "getwindowfocus", "-f" }))
-                        .arg(dlg.winId()));
+                        .arg(dlg.winId())
+                        .arg(QGuiApplication::focusWindow() ? QString::number(QGuiApplication::focusWindow()->winId())
+                                                            : QStringLiteral("none")));
                 focusLog.Print();
                 // On with the next round from a window in front.
                 dlg.RestoreApp();
@@ -281,7 +299,8 @@ int Check(const QString& Movendo, int Rounds)
             Expect(returned == Rounds, QStringLiteral("%1: %2 of %3 returns").arg(WayNames[way]).arg(returned).arg(Rounds));
             total += returned;
         }
-        std::printf("returns counted: %d of %d\n", total, 3 * Rounds);
+        std::printf("returns counted: %d of %d (menus gone before their item was clicked, opened again: %d)\n",
+            total, 3 * Rounds, MenusGoneBeforeTheClick);
         result = CheckSteps::Failed() ? 1 : 0;
     }
     SingleInstanceClose();

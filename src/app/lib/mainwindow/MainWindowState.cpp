@@ -4,7 +4,6 @@
 #include "Main.h"
 
 #include "AppInfo.h"
-#include "focus/InputFocus.h"
 #include "Autostart.h"
 #include "LXUtil.h"
 #include "LxIni.h"
@@ -166,16 +165,18 @@ void TMainDlg::RestoreApp()
                 FActivation->stop();
                 return;
             }
+            if (exposed && QGuiApplication::focusWindow() == windowHandle()) {
+                // The window has the keyboard, but the widgets still take it
+                // for inactive: when it was hidden they let go of it, and on
+                // a busy machine its focus came back before Qt had settled
+                // the loss, so Qt saw no change to tell them of.
+                QApplication::setActiveWindow(this);
+                return;
+            }
             if (exposed && FActivationTries % 4 == 1) {
                 raise();
                 activateWindow();
             }
-            // The window manager may have made the window active while the
-            // focus events for it went astray (seen on a busy machine): Qt
-            // then takes the window for inactive. Hand the focus over once
-            // more, now and then.
-            if (exposed && FActivationTries % 20 == 0)
-                ReclaimInputFocus(winId(), QGuiApplication::platformName() == QLatin1String("xcb"));
         });
     }
     FActivationTries = 0;

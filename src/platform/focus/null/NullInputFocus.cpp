@@ -1,3 +1,0 @@
-#include "focus/InputFocus.h"
-
-bool NullReclaimInputFocus(quintptr) { return false; }
