@@ -25,6 +25,18 @@ int ChildProcesses(qint64 Pid)
     return n;
 }
 
+// The shared libraries a process has mapped.
+QByteArray MappedFiles(qint64 Pid)
+{
+    QFile f(QStringLiteral("/proc/%1/maps").arg(Pid));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool HasGraphicsDevice()
+{
+    return !QDir(QStringLiteral("/dev/dri")).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot).isEmpty();
+}
+
 QByteArray ActiveWindowName()
 {
     QProcess p;
@@ -156,5 +168,35 @@ TEST_F(PlayerFocusXvfb, PictureExerciseShowsWithoutTheEngine)
         EXPECT_EQ(r, TPlayerProcess::prClosed);
         EXPECT_EQ(helpers, 0) << "no engine process";
         std::fprintf(stderr, "player without the engine: %lld MB\n", static_cast<long long>(memoryKb / 1024));
+    }
+}
+
+// Without a graphics device OpenGL would be a software rasteriser (tens of
+// MB in the player): pages and pictures are drawn without loading it.
+TEST_F(PlayerFocusXvfb, WithoutAGraphicsDeviceNoOpenGLIsLoaded)
+{
+    if (HasGraphicsDevice())
+        GTEST_SKIP() << "this computer has a graphics device";
+    const QString picture = Env.Dir.filePath(QStringLiteral("Dehnen.png"));
+    QImage img(400, 300, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    ASSERT_TRUE(img.save(picture));
+    const QString data = QStringLiteral(MOVENDO_DATA_DIR "/Data");
+    auto page = std::make_unique<TExercise>();
+    page->LoadFromFile(data + QStringLiteral("/Activepause/Bauchatmung.ini"), QStringLiteral("Movendo"));
+    page->SetFileName(data + QStringLiteral("/Activepause/Bauchatmung.htm"));
+    page->SetExerciseType(etActivePause);
+    auto still = TPlayerTestEnv::Exercise(picture, etEyeRelaxing, true);
+    for (const TExercise* e : { page.get(), still.get() }) {
+        SCOPED_TRACE(e->FileName().toStdString());
+        QByteArray maps;
+        const auto r = Run(*e, [&](TPlayerProcess& P) {
+            maps = MappedFiles(P.PlayerPid());
+            TPlayerTestEnv::Xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
+        });
+        EXPECT_EQ(r, TPlayerProcess::prClosed);
+        ASSERT_FALSE(maps.isEmpty());
+        for (const char* library : { "libGLX_mesa", "_dri.so", "libLLVM" })
+            EXPECT_FALSE(maps.contains(library)) << library << " is loaded";
     }
 }
