@@ -19,8 +19,8 @@
 #include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
@@ -50,6 +50,12 @@ public:
     {
         for (const QString& l : FLines)
             std::printf("    %s\n", qPrintable(l));
+    }
+    void Add(const QString& Line)
+    {
+        FLines << QStringLiteral("%1 ms %2").arg(FClock.elapsed(), 6).arg(Line);
+        if (FLines.size() > 200)
+            FLines.removeFirst();
     }
 
     bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override
@@ -84,14 +90,6 @@ public:
                     QString::fromLatin1(w->metaObject()->className())));
         }
         return false;
-    }
-
-public:
-    void Add(const QString& Line)
-    {
-        FLines << QStringLiteral("%1 ms %2").arg(FClock.elapsed(), 6).arg(Line);
-        if (FLines.size() > 200)
-            FLines.removeFirst();
     }
 
 private:

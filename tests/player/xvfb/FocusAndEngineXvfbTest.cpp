@@ -32,9 +32,32 @@ QByteArray MappedFiles(qint64 Pid)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// What the player takes for a graphics device: a render node or a card.
 bool HasGraphicsDevice()
 {
-    return !QDir(QStringLiteral("/dev/dri")).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot).isEmpty();
+    return !QDir(QStringLiteral("/dev/dri")).entryList({ QStringLiteral("renderD*"), QStringLiteral("card*") },
+        QDir::System | QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
+}
+
+// The bundled breathing page.
+std::unique_ptr<TExercise> BundledPage()
+{
+    const QString data = QStringLiteral(MOVENDO_DATA_DIR "/Data");
+    auto page = std::make_unique<TExercise>();
+    page->LoadFromFile(data + QStringLiteral("/Activepause/Bauchatmung.ini"), QStringLiteral("Movendo"));
+    page->SetFileName(data + QStringLiteral("/Activepause/Bauchatmung.htm"));
+    page->SetExerciseType(etActivePause);
+    return page;
+}
+
+// A plain green picture in Folder; its path, or nothing when it could not
+// be written.
+QString GreenPicture(const QTemporaryDir& Folder)
+{
+    const QString picture = Folder.filePath(QStringLiteral("Dehnen.png"));
+    QImage img(400, 300, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    return img.save(picture) ? picture : QString();
 }
 
 QByteArray ActiveWindowName()
@@ -125,11 +148,7 @@ TEST_F(PlayerFocusXvfb, EscapeWithoutAClickWhileAnotherProgramHadTheKeyboard)
         return WaitUntil([] { return ActiveWindowName() == "Event Tester"; }, 1000);
     }, 60000));
 
-    const QString data = QStringLiteral(MOVENDO_DATA_DIR "/Data");
-    auto page = std::make_unique<TExercise>();
-    page->LoadFromFile(data + QStringLiteral("/Activepause/Bauchatmung.ini"), QStringLiteral("Movendo"));
-    page->SetFileName(data + QStringLiteral("/Activepause/Bauchatmung.htm"));
-    page->SetExerciseType(etActivePause);
+    const auto page = BundledPage();
     QElapsedTimer closing;
     QByteArray activeWhenShown;
     const auto r = Run(*page, [&](TPlayerProcess&) {
@@ -151,10 +170,8 @@ TEST_F(PlayerFocusXvfb, EscapeWithoutAClickWhileAnotherProgramHadTheKeyboard)
 
 TEST_F(PlayerFocusXvfb, PictureExerciseShowsWithoutTheEngine)
 {
-    const QString picture = Env.Dir.filePath(QStringLiteral("Dehnen.png"));
-    QImage img(400, 300, QImage::Format_RGB32);
-    img.fill(Qt::darkGreen);
-    ASSERT_TRUE(img.save(picture));
+    const QString picture = GreenPicture(Env.Dir);
+    ASSERT_FALSE(picture.isEmpty());
     for (const QString& file : { picture, QString() }) {
         SCOPED_TRACE(file.toStdString());
         auto e = TPlayerTestEnv::Exercise(file, etEyeRelaxing, true);
@@ -177,15 +194,9 @@ TEST_F(PlayerFocusXvfb, WithoutAGraphicsDeviceNoOpenGLIsLoaded)
 {
     if (HasGraphicsDevice())
         GTEST_SKIP() << "this computer has a graphics device";
-    const QString picture = Env.Dir.filePath(QStringLiteral("Dehnen.png"));
-    QImage img(400, 300, QImage::Format_RGB32);
-    img.fill(Qt::darkGreen);
-    ASSERT_TRUE(img.save(picture));
-    const QString data = QStringLiteral(MOVENDO_DATA_DIR "/Data");
-    auto page = std::make_unique<TExercise>();
-    page->LoadFromFile(data + QStringLiteral("/Activepause/Bauchatmung.ini"), QStringLiteral("Movendo"));
-    page->SetFileName(data + QStringLiteral("/Activepause/Bauchatmung.htm"));
-    page->SetExerciseType(etActivePause);
+    const QString picture = GreenPicture(Env.Dir);
+    ASSERT_FALSE(picture.isEmpty());
+    auto page = BundledPage();
     auto still = TPlayerTestEnv::Exercise(picture, etEyeRelaxing, true);
     for (const TExercise* e : { page.get(), still.get() }) {
         SCOPED_TRACE(e->FileName().toStdString());
