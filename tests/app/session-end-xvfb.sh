@@ -59,6 +59,14 @@ biggest_window_of() {
   return 0
 }
 has_window() { [[ -n $(window_of "$1") ]]; }
+# The window's place and size are the same for half a second.
+still() {
+  local a b
+  a=$(xdotool getwindowgeometry "$1" 2>/dev/null) || return 1
+  sleep 0.5
+  b=$(xdotool getwindowgeometry "$1" 2>/dev/null) || return 1
+  [[ "$a" == "$b" ]]
+}
 player_pids() { pgrep -x movendo-player -P "$PID" 2>/dev/null || true; }
 player_window() {
   local p
@@ -150,16 +158,29 @@ for ((i = 0; i < ROUNDS; i++)); do
   rights 'OnlineUpdate=0'
   start
   wait_for "the prompter" 90 has_window Aktivpause || fail "no prompter"
-  # "Jetzt", clicked again while the prompter stays (it may still be placing itself).
-  for ((n = 0; n < 10; n++)); do
+  # "Jetzt", once the prompter stands still (it places itself after it
+  # shows), and again whenever the prompter is seen until the exercise is
+  # there: a single look can miss a window, and a click on a busy machine
+  # can come before the prompter takes input. A loaded machine may take
+  # minutes to bring up the browser engine.
+  start_wait=$SECONDS clicks=0
+  until player_window; do
+    if ((SECONDS - start_wait >= 300)); then
+      echo "gave up after 300 s waiting for: the exercise on screen ($clicks clicks on \"Jetzt\";" \
+        "prompter $( [[ -n $(biggest_window_of Aktivpause) ]] && echo up || echo gone);" \
+        "players: $(player_pids | tr '\n' ' '))"
+      fail "no exercise on screen"
+    fi
     w=$(biggest_window_of Aktivpause)
-    [[ -z "$w" ]] && break
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    xdotool mousemove --sync $((X + 150)) $((Y + 168)) click 1
-    sleep 2
+    if [[ -n "$w" ]] && still "$w"; then
+      eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+      xdotool mousemove --sync $((X + 150)) $((Y + 168)) click 1
+      ((++clicks))
+      sleep 2
+    else
+      sleep 0.5
+    fi
   done
-  # A loaded machine may take minutes to bring up the browser engine.
-  wait_for "the exercise on screen" 300 player_window || fail "no exercise on screen"
   end_and_check 4000 queue
 
   MOMENT="while the exit question waits"
