@@ -4,7 +4,7 @@
 // answers its questions for follow-up exercises and music. The program ends
 // when its window closes, and with it the browser engine and all its memory.
 //
-//   movendo-player --resident [--diagnostics]
+//   movendo-player --resident [--diagnostics] [--signal <sound file>]
 // Standard input and output are the line to the resident program.
 
 #include "Exercises.h"
@@ -73,6 +73,13 @@ public:
         FEngine.reset();
     }
 
+    void Diag(const QString& What, const QString& Detail)
+    {
+        if (FDiagnostics)
+            FChannel->Send({ { QStringLiteral("type"), PlayerProtocol::Diag }, { QStringLiteral("what"), What },
+                { QStringLiteral("detail"), Detail.left(4000) } });
+    }
+
 private:
     // The browser engine, loaded and started for the first page only:
     // pictures, vitalizers and exercises without content show without it
@@ -84,13 +91,6 @@ private:
             FEngineMissing = !FEngine;
         }
         return FEngine.get();
-    }
-
-    void Diag(const QString& What, const QString& Detail)
-    {
-        if (FDiagnostics)
-            FChannel->Send({ { QStringLiteral("type"), PlayerProtocol::Diag }, { QStringLiteral("what"), What },
-                { QStringLiteral("detail"), Detail.left(4000) } });
     }
 
     void OnMessage(const QJsonObject& Message)
@@ -266,13 +266,24 @@ int main(int argc, char** argv)
     SetMsgBoxes(&boxes);
     TLXSoundPlayer::FSilent = true;
     TLXSoundPlayer::Init();
+    // Started for an offer: the prompter's signal first, while the rest
+    // gets ready (it plays on its own; the player keeps it to the end).
+    TLXSoundPlayer signal;
+    const QStringList args = QApplication::arguments();
+    const qsizetype signalAt = args.indexOf(QLatin1String(SignalArgument));
+    if (signalAt > 0 && signalAt + 1 < args.size()) {
+        signal.SetFileName(args.at(signalAt + 1));
+        signal.Play();
+    }
 
     int result = 0;
     {
         TPipeDevice line(lineIn, lineOut);
         TPlayerChannel channel(&line);
         channel.Send({ { QStringLiteral("type"), Hello }, { QStringLiteral("pid"), QApplication::applicationPid() } });
-        TPlayer player(&channel, QApplication::arguments().contains(QStringLiteral("--diagnostics")));
+        TPlayer player(&channel, args.contains(QStringLiteral("--diagnostics")));
+        if (signalAt > 0)
+            player.Diag(QStringLiteral("signal"), signal.WavPlaying() ? signal.FileName() : QString());
         result = app.exec();
     }
     TLXSoundPlayer::DeInit();

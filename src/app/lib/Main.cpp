@@ -197,7 +197,7 @@ void TMainDlg::CreateScheduler()
     callbacks.StartUp = [this] { return StartUp; };
     callbacks.StartType = [this] { return StartType; };
     callbacks.PrompterSoundIndex = [this] { return PrompterSoundIndex(); };
-    callbacks.PlayPrompterSound = [this](int SoundID) { PlayPrompterSound(SoundID); };
+    callbacks.PlayPrompterSound = [this](int SoundID) { PlayOfferSignal(SoundID); };
     callbacks.SetSettingsChanged = [this] { SettingsChanged = true; };
     callbacks.Caption = [this] { return windowTitle(); };
     callbacks.ExerciseIntervall = [this] { return ExerciseIntervall(); };
@@ -361,13 +361,28 @@ TLXSoundPlayer& TMainDlg::EnsureSoundPlayer()
     return *SoundPlayer;
 }
 
+QString TMainDlg::PrompterSoundFile(int SoundID) const
+{
+    return AppDirAnd(QStringLiteral("Data/Prompter"), QStringLiteral("%1.wav").arg(SoundID));
+}
+
 void TMainDlg::PlayPrompterSound(int SoundID)
 {
     if (SoundID < 1 || SoundID > 3)
         return;
     EnsureSoundPlayer();
-    SoundPlayer->SetFileName(AppDirAnd(QStringLiteral("Data/Prompter"), QStringLiteral("%1.wav").arg(SoundID)));
+    SoundPlayer->SetFileName(PrompterSoundFile(SoundID));
     SoundPlayer->Play();
+}
+
+void TMainDlg::PlayOfferSignal(int SoundID)
+{
+    if (SoundID < 1 || SoundID > 3)
+        return;
+    // The player starts for the offer anyway: it plays the signal, and this
+    // program, resting again afterwards, keeps no sound engine for it.
+    if (!FPlayer->PrestartWithSignal(PrompterSoundFile(SoundID)))
+        PlayPrompterSound(SoundID);
 }
 
 void TMainDlg::DisplayStartFixedTimes()

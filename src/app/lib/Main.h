@@ -128,6 +128,10 @@ public:
     // The same with the selections from an open settings file.
     void LoadExercises(TCustomIniFile* Ini);
     void PlayPrompterSound(int SoundID);
+    // The signal of an offer (the prompter): played by the player started
+    // for it, else here.
+    void PlayOfferSignal(int SoundID);
+    QString PrompterSoundFile(int SoundID) const;
     // The sound player, made and the audio library initialised on first use.
     TLXSoundPlayer& EnsureSoundPlayer();
     void DisplayStartFixedTimes();

@@ -27,6 +27,10 @@ inline constexpr qint32 MaxMessageSize = 1 << 20;
 // The player's argument that says it was started by the resident program
 // (and its standard input and output are the line).
 inline constexpr char ResidentArgument[] = "--resident";
+// Followed by a sound file: a player started for an offer plays the
+// prompter's signal as soon as it runs (the resident program then needs no
+// sound engine of its own for it).
+inline constexpr char SignalArgument[] = "--signal";
 
 // Player -> resident.
 inline const QString Hello = QStringLiteral("hello"); // pid; the player is ready

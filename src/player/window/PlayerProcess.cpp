@@ -10,15 +10,41 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTimer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using namespace PlayerProtocol;
+
+namespace {
+
+// The heap's free pages (of every thread's arena) back to the system. The
+// resident program rests for hours after an exercise: what the exercise
+// freed should not stay in its memory.
+void ReleaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 TPlayerProcess::TPlayerProcess(QObject* Parent)
     : QObject(Parent)
 {
     Program = FindHelperProgram(QStringLiteral("movendo-player"));
+    FReleaseMemory = new QTimer(this);
+    FReleaseMemory->setSingleShot(true);
+    FReleaseMemory->setInterval(20000);
+    connect(FReleaseMemory, &QTimer::timeout, this, [this] {
+        if (!FExecuting && !FProcess && !FChannel)
+            ReleaseFreedMemory();
+    });
     FWatchdog = new QTimer(this);
     FWatchdog->setInterval(1000);
     connect(FWatchdog, &QTimer::timeout, this, [this] {
@@ -70,10 +96,21 @@ bool TPlayerProcess::Prestart()
 {
     if (FProcess || FChannel)
         return true;
+    return Start({});
+}
 
+bool TPlayerProcess::PrestartWithSignal(const QString& SoundFile)
+{
+    if (FProcess || FChannel || SoundFile.isEmpty() || !QFileInfo(Program).isExecutable())
+        return false;
+    return Start({ QString::fromLatin1(SignalArgument), SoundFile });
+}
+
+bool TPlayerProcess::Start(const QStringList& ExtraArguments)
+{
     FProcess = std::make_unique<QProcess>();
     FProcess->setProgram(Program);
-    FProcess->setArguments(QStringList { QString::fromLatin1(ResidentArgument) } + Arguments);
+    FProcess->setArguments(QStringList { QString::fromLatin1(ResidentArgument) } + Arguments + ExtraArguments);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& kv : std::as_const(Environment)) {
         const qsizetype eq = kv.indexOf(QLatin1Char('='));
@@ -351,4 +388,5 @@ void TPlayerProcess::Cleanup()
     FReady = false;
     FWatchdog->stop();
     FLastHeard.invalidate();
+    FReleaseMemory->start();
 }

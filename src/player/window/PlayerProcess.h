@@ -69,6 +69,11 @@ public:
     // Starts the player in the background (nothing happens when one is
     // already starting or waiting); false when it cannot even be tried.
     bool Prestart();
+    // Starts the player in the background for an offer, with the prompter's
+    // signal, which it plays as soon as it runs. False when the signal is
+    // not taken (a player is already on hand, or the program is missing):
+    // the caller plays it then.
+    bool PrestartWithSignal(const QString& SoundFile);
     // Talks over Line (open for reading and writing, not owned) to a player
     // that is already running instead of starting one; the line's rules and
     // time limits are the same. False when a player is already on hand.
@@ -108,6 +113,7 @@ signals:
     void Finished();
 
 private:
+    bool Start(const QStringList& ExtraArguments);
     void ConnectLine(QIODevice* Line);
     void OnMessage(const QJsonObject& Message);
     void OnProcessEnded();
@@ -129,4 +135,8 @@ private:
     QPointer<QObject> FStartTimer;
     QElapsedTimer FLastHeard; // since the player's last message
     QTimer* FWatchdog = nullptr;
+    // A while after a player has gone (20 s: the prompter's and the line's
+    // buffers have been let go by then), what the exercise took on this
+    // side goes back to the system, not only to this program's heap.
+    QTimer* FReleaseMemory = nullptr;
 };

@@ -1,12 +1,15 @@
 // The player window under a real window manager and without a browser
 // engine: it takes the keyboard when it appears, so Escape closes it while
-// another program had the focus; a picture exercise starts no engine.
+// another program had the focus; a picture exercise starts no engine;
+// started for an offer, the player plays the prompter's signal.
 #include "PlayerTestSupport.h"
 
 #include <QImage>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -210,4 +213,38 @@ TEST_F(PlayerFocusXvfb, WithoutAGraphicsDeviceNoOpenGLIsLoaded)
         for (const char* library : { "libGLX_mesa", "_dri.so", "libLLVM" })
             EXPECT_FALSE(maps.contains(library)) << library << " is loaded";
     }
+}
+
+// Whether a float recording holds more than silence.
+static bool HoldsSound(const QString& Raw)
+{
+    QFile f(Raw);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = f.readAll();
+    const auto* samples = reinterpret_cast<const float*>(data.constData());
+    for (qsizetype i = 0; i < data.size() / qsizetype(sizeof(float)); ++i)
+        if (std::abs(samples[i]) > 0.01f)
+            return true;
+    return false;
+}
+
+// Started for an offer, the player plays the prompter's signal as soon as it
+// runs (SDL's disk driver records what reaches the output), and it is then
+// ready for the exercise as any player started in advance.
+TEST_F(PlayerFocusXvfb, StartedForAnOfferThePlayerPlaysTheSignal)
+{
+    const QString recording = Env.Dir.filePath(QStringLiteral("signal.raw"));
+    TPlayerProcess p;
+    p.Program = QStringLiteral(MOVENDO_PLAYER);
+    p.Environment = Env.Environment();
+    p.Environment << QStringLiteral("SDL_AUDIODRIVER=disk") << QStringLiteral("SDL_DISKAUDIOFILE=") + recording;
+    p.ShowErrors = false;
+    ASSERT_TRUE(p.PrestartWithSignal(QStringLiteral(MOVENDO_DATA_DIR "/Data/Prompter/1.wav")));
+    EXPECT_FALSE(p.PrestartWithSignal(QStringLiteral(MOVENDO_DATA_DIR "/Data/Prompter/1.wav")))
+        << "a player on hand takes no second signal";
+    EXPECT_TRUE(WaitUntil([&] { return HoldsSound(recording); }, 60000)) << "no signal was played";
+    EXPECT_TRUE(WaitUntil([&] { return p.IsReady(); }, 60000));
+    p.Discard();
+    EXPECT_TRUE(WaitUntil([&] { return !p.IsRunning(); }, 30000));
 }

@@ -47,6 +47,10 @@ int main(int argc, char** argv)
         send({ { QStringLiteral("type"), Diag }, { QStringLiteral("what"), what },
             { QStringLiteral("detail"), detail } });
     };
+    // Started for an offer: which signal it was given.
+    const qsizetype signalAt = app.arguments().indexOf(QLatin1String(SignalArgument));
+    if (signalAt > 0)
+        diag(QStringLiteral("signal"), app.arguments().value(signalAt + 1));
     QObject::connect(&channel, &TPlayerChannel::MessageReceived, [&](const QJsonObject& m) {
         const QString type = m.value(QLatin1String("type")).toString();
         if (type == Quit) {
