@@ -27,6 +27,10 @@
 #include <exception>
 #include <memory>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 // Open dialogs (a message at start-up, a question) end as if cancelled.
 void RejectOpenDialogs()
@@ -40,6 +44,12 @@ void RejectOpenDialogs()
 
 int main(int argc, char* argv[])
 {
+#ifdef __GLIBC__
+    // A program that rests all day with a few mostly idle threads: one heap
+    // for all of them, so that what a thread frees does not stay behind in
+    // an arena of its own.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     // The end of the session may come at any moment, also before anything
     // else is set up and while a message at start-up waits for the user.
     TSessionEndWatcher::InstallForProcess();
