@@ -1,5 +1,6 @@
 // The resident program at rest maps neither the audio nor the MP3 library;
-// the first prompter sound loads them (as the sound module) and plays.
+// the first prompter sound it plays itself loads them (as the sound module).
+// An offer's signal is played by the player started for the offer.
 #include "Fakes.h"
 #include "LXSoundPlayer.h"
 #include "LXUtil.h"
@@ -33,27 +34,46 @@ QStringList SoundLibrariesMapped()
     return found;
 }
 
-TEST(SoundAtRest, TheFirstPrompterSoundLoadsTheSoundLibraries)
+// A program folder with the prompter's sounds and a home of its own, with
+// the sound module beside the tests; nothing of sound loaded yet.
+class SoundAtRest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QFile::exists(QStringLiteral("/proc/self/maps")))
+            GTEST_SKIP() << "no /proc here";
+        if (SoundModuleLoaded())
+            GTEST_SKIP() << "another test in this process played a sound before";
+        ASSERT_TRUE(AppDir.isValid() && Home.isValid());
+        qputenv("HOME", Home.path().toLocal8Bit());
+        SetAppDir(AppDir.path());
+        ASSERT_TRUE(QDir().mkpath(AppDir.filePath("Data/Prompter")));
+        for (const char* wav : { "1.wav", "2.wav" })
+            ASSERT_TRUE(QFile::copy(QStringLiteral(MOVENDO_DATA_DIR "/Data/Prompter/") + QLatin1String(wav),
+                AppDir.filePath(QStringLiteral("Data/Prompter/") + QLatin1String(wav))));
+        TLxIni(GetIniName())
+            .WriteString(QStringLiteral("Settings"), QStringLiteral("ShowHealthDisclaimer"), QStringLiteral("0"));
+        // Waiting during calls listens to the sound server where one runs.
+        TLxIni(GetIniName())
+            .WriteString(QStringLiteral("Settings"), QStringLiteral("HoldDuringCalls"), QStringLiteral("0"));
+        SetSoundModuleFolder(QStringLiteral(MOVENDO_SOUND_MODULE_DIR));
+    }
+    void TearDown() override
+    {
+        SetSoundModuleFolder(QString());
+        SetAppDir(QString());
+        qputenv("HOME", FOldHome);
+    }
+
+    QTemporaryDir AppDir, Home;
+    TFakeMessageBoxes Boxes;
+
+private:
+    QByteArray FOldHome = qgetenv("HOME");
+};
+
+TEST_F(SoundAtRest, TheFirstPrompterSoundLoadsTheSoundLibraries)
 {
-    if (!QFile::exists(QStringLiteral("/proc/self/maps")))
-        GTEST_SKIP() << "no /proc here";
-    if (SoundModuleLoaded())
-        GTEST_SKIP() << "another test in this process played a sound before";
-    QTemporaryDir appDir, home;
-    ASSERT_TRUE(appDir.isValid() && home.isValid());
-    const QByteArray oldHome = qgetenv("HOME");
-    qputenv("HOME", home.path().toLocal8Bit());
-    SetAppDir(appDir.path());
-    ASSERT_TRUE(QDir().mkpath(appDir.filePath("Data/Prompter")));
-    ASSERT_TRUE(
-        QFile::copy(QStringLiteral(MOVENDO_DATA_DIR "/Data/Prompter/1.wav"), appDir.filePath("Data/Prompter/1.wav")));
-    TLxIni(GetIniName())
-        .WriteString(QStringLiteral("Settings"), QStringLiteral("ShowHealthDisclaimer"), QStringLiteral("0"));
-    // Waiting during calls listens to the sound server where one runs.
-    TLxIni(GetIniName())
-        .WriteString(QStringLiteral("Settings"), QStringLiteral("HoldDuringCalls"), QStringLiteral("0"));
-    SetSoundModuleFolder(QStringLiteral(MOVENDO_SOUND_MODULE_DIR));
-    TFakeMessageBoxes boxes;
     {
         auto dlg = std::make_unique<TMainDlg>();
         dlg->SetTitle();
@@ -71,36 +91,16 @@ TEST(SoundAtRest, TheFirstPrompterSoundLoadsTheSoundLibraries)
         EXPECT_TRUE(SoundLibrariesMapped().contains(QStringLiteral("libSDL2")));
         EXPECT_EQ(dlg->SoundPlayer->PlayerType(), ptWav);
         EXPECT_TRUE(dlg->SoundPlayer->WavPlaying()) << "played through the module (SDL's dummy output)";
-        EXPECT_TRUE(boxes.Shown.empty());
+        EXPECT_TRUE(Boxes.Shown.empty());
     }
-    SetSoundModuleFolder(QString());
-    SetAppDir(QString());
-    qputenv("HOME", oldHome);
 }
 
 // An offer's signal: the player started for the offer plays it, and this
 // program stays without sound libraries; without a player program it plays
 // here as before.
-TEST(SoundAtRest, TheOffersSignalIsPlayedByThePlayerStartedForIt)
+TEST_F(SoundAtRest, TheOffersSignalIsPlayedByThePlayerStartedForIt)
 {
-    if (!QFile::exists(QStringLiteral("/proc/self/maps")))
-        GTEST_SKIP() << "no /proc here";
-    if (SoundModuleLoaded())
-        GTEST_SKIP() << "another test in this process played a sound before";
-    QTemporaryDir appDir, home;
-    ASSERT_TRUE(appDir.isValid() && home.isValid());
-    const QByteArray oldHome = qgetenv("HOME");
-    qputenv("HOME", home.path().toLocal8Bit());
-    SetAppDir(appDir.path());
-    ASSERT_TRUE(QDir().mkpath(appDir.filePath("Data/Prompter")));
-    const QString wav = appDir.filePath("Data/Prompter/2.wav");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(MOVENDO_DATA_DIR "/Data/Prompter/2.wav"), wav));
-    TLxIni(GetIniName())
-        .WriteString(QStringLiteral("Settings"), QStringLiteral("ShowHealthDisclaimer"), QStringLiteral("0"));
-    TLxIni(GetIniName())
-        .WriteString(QStringLiteral("Settings"), QStringLiteral("HoldDuringCalls"), QStringLiteral("0"));
-    SetSoundModuleFolder(QStringLiteral(MOVENDO_SOUND_MODULE_DIR));
-    TFakeMessageBoxes boxes;
+    const QString wav = AppDir.filePath("Data/Prompter/2.wav");
     {
         auto dlg = std::make_unique<TMainDlg>();
         dlg->SetTitle();
@@ -126,17 +126,14 @@ TEST(SoundAtRest, TheOffersSignalIsPlayedByThePlayerStartedForIt)
             QTest::qWait(100);
 
         // No player program: the signal is played here.
-        dlg->Player().Program = appDir.filePath("no-such-player");
+        dlg->Player().Program = AppDir.filePath("no-such-player");
         dlg->PlayOfferSignal(2);
         EXPECT_FALSE(dlg->Player().IsRunning());
         ASSERT_NE(dlg->SoundPlayer, nullptr);
         EXPECT_EQ(dlg->SoundPlayer->FileName(), wav);
         EXPECT_TRUE(dlg->SoundPlayer->WavPlaying());
-        EXPECT_TRUE(boxes.Shown.empty());
+        EXPECT_TRUE(Boxes.Shown.empty());
     }
-    SetSoundModuleFolder(QString());
-    SetAppDir(QString());
-    qputenv("HOME", oldHome);
 }
 
 } // namespace
