@@ -266,18 +266,18 @@ int main(int argc, char** argv)
     SetMsgBoxes(&boxes);
     TLXSoundPlayer::FSilent = true;
     TLXSoundPlayer::Init();
-    // Started for an offer: the prompter's signal first, while the rest
-    // gets ready (it plays on its own; the player keeps it to the end).
-    TLXSoundPlayer signal;
     const QStringList args = QApplication::arguments();
-    const qsizetype signalAt = args.indexOf(QLatin1String(SignalArgument));
-    if (signalAt > 0 && signalAt + 1 < args.size()) {
-        signal.SetFileName(args.at(signalAt + 1));
-        signal.Play();
-    }
 
     int result = 0;
     {
+        // Started for an offer: the prompter's signal first, while the rest
+        // gets ready (it plays on its own; released before the engine is).
+        TLXSoundPlayer signal;
+        const qsizetype signalAt = args.indexOf(QLatin1String(SignalArgument));
+        if (signalAt > 0 && signalAt + 1 < args.size()) {
+            signal.SetFileName(args.at(signalAt + 1));
+            signal.Play();
+        }
         TPipeDevice line(lineIn, lineOut);
         TPlayerChannel channel(&line);
         channel.Send({ { QStringLiteral("type"), Hello }, { QStringLiteral("pid"), QApplication::applicationPid() } });
