@@ -9,17 +9,6 @@
 #include <unistd.h>
 #endif
 
-static bool HasGraphicsDevice()
-{
-#ifdef Q_OS_LINUX
-    // A graphics driver shows as a render node (or at least a card).
-    return !QDir(QStringLiteral("/dev/dri")).entryList({ QStringLiteral("renderD*"), QStringLiteral("card*") },
-        QDir::System | QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
-#else
-    return true;
-#endif
-}
-
 void PrepareExerciseWebEngine()
 {
     // The engine's own network (whatever slips past the interceptor) goes

@@ -7,6 +7,7 @@
 
 #include "ExerciseBrowser.h"
 
+#include <QDir>
 #include <QString>
 
 #include <functional>
@@ -27,6 +28,19 @@ public:
     // Starts the engine's page process now, so the first page shows fast.
     virtual void WarmUp() = 0;
 };
+
+// Whether the computer has a graphics driver, which shows as a render node
+// (or at least a card); without one, OpenGL would only be a software
+// rasteriser.
+inline bool HasGraphicsDevice()
+{
+#ifdef Q_OS_LINUX
+    return !QDir(QStringLiteral("/dev/dri")).entryList({ QStringLiteral("renderD*"), QStringLiteral("card*") },
+        QDir::System | QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
+#else
+    return true;
+#endif
+}
 
 // Before the application object exists: the engine's switches and the
 // sandbox decision (environment only; the engine itself is not loaded).

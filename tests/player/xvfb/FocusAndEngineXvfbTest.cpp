@@ -3,6 +3,7 @@
 // another program had the focus; a picture exercise starts no engine;
 // started for an offer, the player plays the prompter's signal.
 #include "PlayerTestSupport.h"
+#include "web/WebEngineModule.h"
 
 #include <QImage>
 #include <QTimer>
@@ -33,13 +34,6 @@ QByteArray MappedFiles(qint64 Pid)
 {
     QFile f(QStringLiteral("/proc/%1/maps").arg(Pid));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// What the player takes for a graphics device: a render node or a card.
-bool HasGraphicsDevice()
-{
-    return !QDir(QStringLiteral("/dev/dri")).entryList({ QStringLiteral("renderD*"), QStringLiteral("card*") },
-        QDir::System | QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
 }
 
 // The bundled breathing page.
