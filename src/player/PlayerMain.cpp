@@ -21,12 +21,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace PlayerProtocol;
@@ -42,6 +44,38 @@ constexpr int ShowLimitMs = 10000;
 constexpr int UncoverLimitMs = 15000;
 // How long a question to the resident program may take.
 constexpr int ReplyTimeoutMs = 10000;
+
+// The sound engine is made ready once, on a thread of its own: where there
+// is no sound server, finding out that there is no device takes up to a few
+// hundred milliseconds, which the window and the browser engine need not
+// wait for. Begin starts it, Wait returns once it is done.
+class TSoundStart {
+public:
+    ~TSoundStart() { Wait(); }
+    void Begin()
+    {
+        if (!FBegun) {
+            FBegun = true;
+            FThread = std::thread([] { TLXSoundPlayer::Init(); });
+        }
+    }
+    void Wait()
+    {
+        Begin();
+        if (FThread.joinable())
+            FThread.join();
+    }
+
+private:
+    bool FBegun = false;
+    std::thread FThread;
+};
+
+TSoundStart& SoundStart()
+{
+    static TSoundStart start;
+    return start;
+}
 
 class TPlayer : public QObject {
 public:
@@ -111,20 +145,37 @@ private:
                 FEngine.reset();
             if (!appDir.isEmpty() && QDir(appDir).exists())
                 SetAppDir(appDir);
+            // Started now for the page: the engine's page process gets going
+            // while the sound engine and the window are made ready here.
+            SoundStart().Begin();
+            if (IsBrowserContent(e->FileName()) && QFileInfo(e->FileName()).isFile())
+                if (IExerciseWebEngine* engine = Engine())
+                    engine->WarmUp();
             FExercises.push_back(std::move(e));
             // Out of the line's handler: the window runs its own loop.
             QTimer::singleShot(0, this, [this] { Run(); });
         } else if (type == WarmUp && !FShowing) {
             // The prompter asks: the page, if one comes, shows sooner.
+            SoundStart().Begin();
             if (IExerciseWebEngine* engine = Engine())
                 engine->WarmUp();
+            // The window waits, made and hidden, for its exercise.
+            const QString appDir = Message.value(QLatin1String("appDir")).toString();
+            if (!appDir.isEmpty() && QDir(appDir).exists())
+                SetAppDir(appDir);
+            SoundStart().Wait();
+            if (!FDlg)
+                MakeWindow();
+            FDlg->winId();
         } else if (type == Quit) {
+            if (!FShowing) {
+                QCoreApplication::exit(0);
+                return;
+            }
             if (FDlg)
                 FDlg->done(QDialog::Rejected);
             if (FWaitForContent)
                 FWaitForContent->quit();
-            else if (!FDlg && !FShowing)
-                QCoreApplication::exit(0);
         }
     }
 
@@ -151,7 +202,8 @@ private:
         return reply ? ReplyFileFromJson(*reply) : QString();
     }
 
-    void Run()
+    // The exercise window, without its exercise yet.
+    void MakeWindow()
     {
         FDlg = new TExercisesDlg(nullptr, [this](QWidget* Parent) -> std::unique_ptr<IExerciseBrowser> {
             IExerciseWebEngine* engine = Engine();
@@ -177,10 +229,17 @@ private:
             };
             return b;
         });
-        FDlg->SetExercise(FExercises.front().get());
         FDlg->SetSettings(&FSettings);
         FDlg->OnGetNextExercise = [this](QObject*, TExerciseType Kind, TExercise*& E) { E = AskNext(Kind); };
         FDlg->OnDrawMusicFile = [this] { return DrawMusic(); };
+    }
+
+    void Run()
+    {
+        SoundStart().Wait();
+        if (!FDlg)
+            MakeWindow();
+        FDlg->SetExercise(FExercises.front().get());
         // The window appears with the text panel on its page's background
         // colour (known before the page is drawn, which happens only in a
         // window on screen) and shows the page once it has been drawn: no
@@ -265,27 +324,29 @@ int main(int argc, char** argv)
     TQtMessageBoxes boxes;
     SetMsgBoxes(&boxes);
     TLXSoundPlayer::FSilent = true;
-    TLXSoundPlayer::Init();
     const QStringList args = QApplication::arguments();
 
     int result = 0;
     {
         // Started for an offer: the prompter's signal first, while the rest
         // gets ready (it plays on its own; released before the engine is).
-        TLXSoundPlayer signal;
+        std::unique_ptr<TLXSoundPlayer> signal;
         const qsizetype signalAt = args.indexOf(QLatin1String(SignalArgument));
         if (signalAt > 0 && signalAt + 1 < args.size()) {
-            signal.SetFileName(args.at(signalAt + 1));
-            signal.Play();
+            SoundStart().Wait();
+            signal = std::make_unique<TLXSoundPlayer>();
+            signal->SetFileName(args.at(signalAt + 1));
+            signal->Play();
         }
         TPipeDevice line(lineIn, lineOut);
         TPlayerChannel channel(&line);
         channel.Send({ { QStringLiteral("type"), Hello }, { QStringLiteral("pid"), QApplication::applicationPid() } });
         TPlayer player(&channel, args.contains(QStringLiteral("--diagnostics")));
         if (signalAt > 0)
-            player.Diag(QStringLiteral("signal"), signal.WavPlaying() ? signal.FileName() : QString());
+            player.Diag(QStringLiteral("signal"), signal && signal->WavPlaying() ? signal->FileName() : QString());
         result = app.exec();
     }
+    SoundStart().Wait();
     TLXSoundPlayer::DeInit();
     SetMsgBoxes(nullptr);
     return result;

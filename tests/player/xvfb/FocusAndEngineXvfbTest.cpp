@@ -97,12 +97,19 @@ class PlayerFocusXvfb : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(Env.Prepare()); }
 
-    TPlayerProcess::TResult Run(const TExercise& E, const std::function<void(TPlayerProcess&)>& WhileShown)
+    // Prestarted: the player is started in advance, as for an offer, and
+    // has made its window ready before the exercise comes.
+    TPlayerProcess::TResult Run(
+        const TExercise& E, const std::function<void(TPlayerProcess&)>& WhileShown, bool Prestarted = false)
     {
         TPlayerProcess p;
         p.Program = QStringLiteral(MOVENDO_PLAYER);
         p.Environment = Env.Environment();
         p.ShowErrors = false;
+        if (Prestarted) {
+            EXPECT_TRUE(p.Prestart());
+            EXPECT_TRUE(WaitUntil([&] { return p.IsReady(); }, 60000)) << "the player did not report in";
+        }
         QObject::connect(&p, &TPlayerProcess::Painted, &p, [&] { QTimer::singleShot(500, &p, [&] { WhileShown(p); }); });
         FGuardFired = false;
         QTimer::singleShot(60000, &p, [this, &p] {
@@ -138,26 +145,33 @@ TEST_F(PlayerFocusXvfb, EscapeWithoutAClickWhileAnotherProgramHadTheKeyboard)
     // (a window that asks to be shown while the manager starts may be lost).
     TWindowManager wm;
     ASSERT_TRUE(wm.Start());
-    // The user clicks into it (again, until the window manager has settled).
-    ASSERT_TRUE(WaitFor("the other program to have the keyboard", [] {
-        TPlayerTestEnv::Xdotool({ QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("200"),
-            QStringLiteral("click"), QStringLiteral("1") });
-        return WaitUntil([] { return ActiveWindowName() == "Event Tester"; }, 1000);
-    }, 60000));
+    // Started for the exercise, and started in advance with its window
+    // made while the prompter asked.
+    for (const bool prestarted : { false, true }) {
+        SCOPED_TRACE(prestarted ? "started in advance" : "started for the exercise");
+        // The user clicks into it (again, until the window manager has settled).
+        ASSERT_TRUE(WaitFor("the other program to have the keyboard", [] {
+            TPlayerTestEnv::Xdotool({ QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("200"),
+                QStringLiteral("click"), QStringLiteral("1") });
+            return WaitUntil([] { return ActiveWindowName() == "Event Tester"; }, 1000);
+        }, 60000));
 
-    const auto page = BundledPage();
-    QElapsedTimer closing;
-    QByteArray activeWhenShown;
-    const auto r = Run(*page, [&](TPlayerProcess&) {
-        TPlayerTestEnv::Screenshot(QStringLiteral("player-under-window-manager"));
-        activeWhenShown = ActiveWindowName();
-        closing.start();
-        TPlayerTestEnv::Xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
-    });
-    EXPECT_EQ(r, TPlayerProcess::prClosed);
-    ASSERT_TRUE(closing.isValid()) << "the page was never reported as drawn";
-    EXPECT_EQ(activeWhenShown, "Movendo") << "the player window has the keyboard";
-    EXPECT_FALSE(FGuardFired) << "closed by Escape, not by the test's time limit";
+        const auto page = BundledPage();
+        QElapsedTimer closing;
+        QByteArray activeWhenShown;
+        const auto r = Run(*page, [&](TPlayerProcess&) {
+            TPlayerTestEnv::Screenshot(
+                prestarted ? QStringLiteral("player-in-advance-under-window-manager")
+                           : QStringLiteral("player-under-window-manager"));
+            activeWhenShown = ActiveWindowName();
+            closing.start();
+            TPlayerTestEnv::Xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
+        }, prestarted);
+        EXPECT_EQ(r, TPlayerProcess::prClosed);
+        ASSERT_TRUE(closing.isValid()) << "the page was never reported as drawn";
+        EXPECT_EQ(activeWhenShown, "Movendo") << "the player window has the keyboard";
+        EXPECT_FALSE(FGuardFired) << "closed by Escape, not by the test's time limit";
+    }
     other.terminate();
     other.waitForFinished(5000);
     const QByteArray keys = other.readAllStandardOutput();
