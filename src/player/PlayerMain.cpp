@@ -159,23 +159,13 @@ private:
             SoundStart().Begin();
             if (IExerciseWebEngine* engine = Engine())
                 engine->WarmUp();
-            // The window waits, made and hidden, for its exercise.
-            const QString appDir = Message.value(QLatin1String("appDir")).toString();
-            if (!appDir.isEmpty() && QDir(appDir).exists())
-                SetAppDir(appDir);
-            SoundStart().Wait();
-            if (!FDlg)
-                MakeWindow();
-            FDlg->winId();
         } else if (type == Quit) {
-            if (!FShowing) {
-                QCoreApplication::exit(0);
-                return;
-            }
             if (FDlg)
                 FDlg->done(QDialog::Rejected);
             if (FWaitForContent)
                 FWaitForContent->quit();
+            else if (!FDlg && !FShowing)
+                QCoreApplication::exit(0);
         }
     }
 
@@ -202,9 +192,10 @@ private:
         return reply ? ReplyFileFromJson(*reply) : QString();
     }
 
-    // The exercise window, without its exercise yet.
-    void MakeWindow()
+    void Run()
     {
+        // The window's sound players ask the sound engine for its device.
+        SoundStart().Wait();
         FDlg = new TExercisesDlg(nullptr, [this](QWidget* Parent) -> std::unique_ptr<IExerciseBrowser> {
             IExerciseWebEngine* engine = Engine();
             if (!engine)
@@ -229,17 +220,10 @@ private:
             };
             return b;
         });
+        FDlg->SetExercise(FExercises.front().get());
         FDlg->SetSettings(&FSettings);
         FDlg->OnGetNextExercise = [this](QObject*, TExerciseType Kind, TExercise*& E) { E = AskNext(Kind); };
         FDlg->OnDrawMusicFile = [this] { return DrawMusic(); };
-    }
-
-    void Run()
-    {
-        SoundStart().Wait();
-        if (!FDlg)
-            MakeWindow();
-        FDlg->SetExercise(FExercises.front().get());
         // The window appears with the text panel on its page's background
         // colour (known before the page is drawn, which happens only in a
         // window on screen) and shows the page once it has been drawn: no

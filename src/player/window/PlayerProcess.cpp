@@ -181,7 +181,7 @@ void TPlayerProcess::OnMessage(const QJsonObject& Message)
         FWatchdog->start();
         // Started in advance: the browser engine starts meanwhile.
         if (!FExecuting)
-            FChannel->Send({ { QStringLiteral("type"), WarmUp }, { QStringLiteral("appDir"), AppDir() } });
+            FChannel->Send({ { QStringLiteral("type"), WarmUp } });
         emit Ready();
         return;
     }
