@@ -564,9 +564,13 @@ bool CrashMarkerBegin()
     const QString dir = DataDir();
     ForcePrivateDirectories(dir);
     bool crashed = false;
-    const QStringList markers = QDir(dir).entryList({ QStringLiteral("running-*") }, QDir::Files | QDir::Hidden);
+    // (Compared by hand: a name filter would load the regular-expression
+    // library into the resident program for this one look.)
+    const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden);
     const qint64 self = QCoreApplication::applicationPid();
-    for (const QString& name : markers) {
+    for (const QString& name : names) {
+        if (!name.startsWith(QLatin1String("running-")))
+            continue;
         bool ok = false;
         const qint64 pid = name.mid(8).toLongLong(&ok);
         if (ok && (pid == self || ProcessRuns(pid)))
