@@ -1,13 +1,16 @@
 // The resident program at rest maps neither the audio nor the MP3 library;
 // the first prompter sound it plays itself loads them (as the sound module).
-// An offer's signal is played by the player started for the offer.
+// An offer's signal is played by the player started for the offer. Nor does
+// the program at rest load the picture plugins.
 #include "Fakes.h"
 #include "LXSoundPlayer.h"
 #include "LXUtil.h"
+#include "LxMadExcept.h"
 #include "LxIni.h"
 #include "Main.h"
 #include "PlayerProcess.h"
 #include "SoundBackEnd.h"
+#include "TrayIcon.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +74,34 @@ protected:
 private:
     QByteArray FOldHome = qgetenv("HOME");
 };
+
+using ResidentAtRest = SoundAtRest;
+
+// The start as the program makes it, with the window hidden: its icons are
+// read without asking every picture plugin (which brought the plugins and
+// their libraries into the resting program for good).
+TEST_F(ResidentAtRest, NoPicturePluginIsLoaded)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    if (maps.readAll().contains("/imageformats/"))
+        GTEST_SKIP() << "another test in this process loaded a picture plugin before";
+    maps.close();
+    CrashMarkerBegin();
+    {
+        auto dlg = std::make_unique<TMainDlg>();
+        dlg->SetTitle();
+        dlg->ShowTaskIcon();
+        dlg->StartTimerIfPossible();
+        dlg->StartTimerFixedAndPossible();
+        EXPECT_FALSE(dlg->TaskIcon->icon().pixmap(QSize(22, 22)).isNull());
+        ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        EXPECT_FALSE(mapped.contains("/imageformats/")) << "a picture plugin is loaded";
+        EXPECT_FALSE(mapped.contains("libQt6Svg")) << "the SVG library is loaded";
+    }
+    CrashMarkerEnd();
+}
 
 TEST_F(SoundAtRest, TheFirstPrompterSoundLoadsTheSoundLibraries)
 {
