@@ -564,8 +564,8 @@ bool CrashMarkerBegin()
     const QString dir = DataDir();
     ForcePrivateDirectories(dir);
     bool crashed = false;
-    // (Compared by hand: a name filter would load the regular-expression
-    // library into the resident program for this one look.)
+    // (Compared by hand: a name filter would bring the regular-expression
+    // library's code into the resting program's memory for this one look.)
     const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden);
     const qint64 self = QCoreApplication::applicationPid();
     for (const QString& name : names) {
