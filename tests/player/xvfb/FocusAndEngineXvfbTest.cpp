@@ -98,7 +98,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(Env.Prepare()); }
 
     // Prestarted: the player is started in advance, as for an offer, and
-    // has made its window ready before the exercise comes.
+    // has started its browser engine before the exercise comes.
     TPlayerProcess::TResult Run(
         const TExercise& E, const std::function<void(TPlayerProcess&)>& WhileShown, bool Prestarted = false)
     {
@@ -145,8 +145,8 @@ TEST_F(PlayerFocusXvfb, EscapeWithoutAClickWhileAnotherProgramHadTheKeyboard)
     // (a window that asks to be shown while the manager starts may be lost).
     TWindowManager wm;
     ASSERT_TRUE(wm.Start());
-    // Started for the exercise, and started in advance with its window
-    // made while the prompter asked.
+    // Started for the exercise, and started in advance while the prompter
+    // asked.
     for (const bool prestarted : { false, true }) {
         SCOPED_TRACE(prestarted ? "started in advance" : "started for the exercise");
         // The user clicks into it (again, until the window manager has settled).
