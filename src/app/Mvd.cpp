@@ -14,6 +14,7 @@
 #include "SingleInstance.h"
 #include "gui/QtMessageBoxes.h"
 #include "gui/QtShell.h"
+#include "gui/QtX11Display.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -68,6 +69,8 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("de.arkwell.Movendo"));
     QApplication::setQuitOnLastWindowClosed(false);
     TMvdApplication::InstallGermanQtTranslation();
+    // Idle time, full screen and the pointer are read on Qt's X connection.
+    TQtX11Display x11Display;
     // From here on a SIGTERM or SIGHUP is read in every event loop, the
     // nested ones of start-up messages included.
     TSessionEndWatcher sessionEnd;

@@ -16,6 +16,7 @@
 #include "PlayerChannel.h"
 #include "SettingsObj.h"
 #include "gui/QtMessageBoxes.h"
+#include "gui/QtX11Display.h"
 #include "web/WebEngineModule.h"
 
 #include <QApplication>
@@ -304,6 +305,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Movendo"));
     QApplication::setOrganizationName(QStringLiteral("Arkwell"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The pointer's screen is read on Qt's X connection.
+    TQtX11Display x11Display;
 
     TQtMessageBoxes boxes;
     SetMsgBoxes(&boxes);

@@ -1,6 +1,7 @@
 #include "IdleTime.h"
 
 #include "QtPlatform.h"
+#include "X11Display.h"
 
 std::vector<TIdleTimeProbe> IdleTimeProbes(bool WaylandSession)
 {
@@ -30,4 +31,5 @@ void SetIdleTime(IIdleTime* source) { gSource = source; }
 
 #ifndef MOVENDO_HAVE_X11_IDLE
 std::unique_ptr<IIdleTime> CreateX11IdleTime() { return nullptr; }
+void UseApplicationX11Display(TX11Display*) { }
 #endif

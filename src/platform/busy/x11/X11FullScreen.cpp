@@ -1,7 +1,9 @@
 // Full screen on X11: the window manager names the active window on the
 // root window (_NET_ACTIVE_WINDOW) and marks a window that fills its
-// monitor with _NET_WM_STATE_FULLSCREEN. Read on a connection of our own.
+// monitor with _NET_WM_STATE_FULLSCREEN. Read on the X11 back ends' shared
+// connection.
 #include "busy/BusyState.h"
+#include "x11/X11Connection.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -42,15 +44,15 @@ private:
 
 class TX11FullScreen final : public IBusyState {
 public:
-    explicit TX11FullScreen(Display* Dpy)
-        : FDisplay(Dpy)
-        , FActive(XInternAtom(Dpy, "_NET_ACTIVE_WINDOW", False))
-        , FState(XInternAtom(Dpy, "_NET_WM_STATE", False))
-        , FFullScreen(XInternAtom(Dpy, "_NET_WM_STATE_FULLSCREEN", False))
-        , FPid(XInternAtom(Dpy, "_NET_WM_PID", False))
+    explicit TX11FullScreen(std::shared_ptr<TX11Display> Dpy)
+        : FConnection(std::move(Dpy))
+        , FDisplay(FConnection.get())
+        , FActive(XInternAtom(FDisplay, "_NET_ACTIVE_WINDOW", False))
+        , FState(XInternAtom(FDisplay, "_NET_WM_STATE", False))
+        , FFullScreen(XInternAtom(FDisplay, "_NET_WM_STATE_FULLSCREEN", False))
+        , FPid(XInternAtom(FDisplay, "_NET_WM_PID", False))
     {
     }
-    ~TX11FullScreen() override { XCloseDisplay(FDisplay); }
 
     bool Busy() override
     {
@@ -94,6 +96,7 @@ private:
         return items;
     }
 
+    std::shared_ptr<TX11Display> FConnection;
     Display* FDisplay;
     Atom FActive, FState, FFullScreen, FPid;
 };
@@ -102,10 +105,8 @@ private:
 
 std::unique_ptr<IBusyState> CreateX11FullScreen()
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return nullptr;
-    Display* display = XOpenDisplay(nullptr);
+    std::shared_ptr<TX11Display> display = AcquireX11Display();
     if (!display)
         return nullptr;
-    return std::make_unique<TX11FullScreen>(display);
+    return std::make_unique<TX11FullScreen>(std::move(display));
 }

@@ -1,5 +1,7 @@
-// Idle time from the X screen-saver extension on a connection of our own.
+// Idle time from the X screen-saver extension, on the X11 back ends' shared
+// connection.
 #include "idle/IdleTime.h"
+#include "x11/X11Connection.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
@@ -8,8 +10,8 @@ namespace {
 
 class TX11IdleTime final : public IIdleTime {
 public:
-    explicit TX11IdleTime(Display* display)
-        : FDisplay(display)
+    explicit TX11IdleTime(std::shared_ptr<TX11Display> Display)
+        : FDisplay(std::move(Display))
         , FInfo(XScreenSaverAllocInfo())
     {
     }
@@ -17,18 +19,18 @@ public:
     {
         if (FInfo)
             XFree(FInfo);
-        XCloseDisplay(FDisplay);
     }
     qint64 IdleMSecs() override
     {
-        if (!FInfo || !XScreenSaverQueryInfo(FDisplay, DefaultRootWindow(FDisplay), FInfo))
+        Display* display = FDisplay.get();
+        if (!FInfo || !XScreenSaverQueryInfo(display, DefaultRootWindow(display), FInfo))
             return 0;
         return static_cast<qint64>(FInfo->idle);
     }
     QString Name() const override { return QStringLiteral("x11"); }
 
 private:
-    Display* FDisplay;
+    std::shared_ptr<TX11Display> FDisplay;
     XScreenSaverInfo* FInfo;
 };
 
@@ -36,15 +38,11 @@ private:
 
 std::unique_ptr<IIdleTime> CreateX11IdleTime()
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return nullptr;
-    Display* display = XOpenDisplay(nullptr);
+    std::shared_ptr<TX11Display> display = AcquireX11Display();
     if (!display)
         return nullptr;
     int eventBase = 0, errorBase = 0;
-    if (!XScreenSaverQueryExtension(display, &eventBase, &errorBase)) {
-        XCloseDisplay(display);
+    if (!XScreenSaverQueryExtension(display.get(), &eventBase, &errorBase))
         return nullptr;
-    }
-    return std::make_unique<TX11IdleTime>(display);
+    return std::make_unique<TX11IdleTime>(std::move(display));
 }

@@ -1,6 +1,7 @@
-// The pointer on a connection of our own: the root window of the screen it
-// is on answers "same screen".
+// The pointer, on the X11 back ends' shared connection: the root window of
+// the screen it is on answers "same screen".
 #include "pointer/PointerPlace.h"
+#include "x11/X11Connection.h"
 
 #include <X11/Xlib.h>
 
@@ -8,7 +9,8 @@
 
 TPointerPlace X11PointerPlace()
 {
-    static Display* display = qEnvironmentVariableIsEmpty("DISPLAY") ? nullptr : XOpenDisplay(nullptr);
+    const std::shared_ptr<TX11Display> connection = AcquireX11Display();
+    Display* display = connection.get();
     TPointerPlace place;
     if (!display)
         return place;
