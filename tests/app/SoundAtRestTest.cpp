@@ -127,8 +127,8 @@ TEST_F(SoundAtRest, TheFirstPrompterSoundLoadsTheSoundLibraries)
 }
 
 // An offer's signal: the player started for the offer plays it, and this
-// program stays without sound libraries; without a player program it plays
-// here as before.
+// program stays without sound libraries; when that player fails before it
+// reports in, or there is no player program, it plays here.
 TEST_F(SoundAtRest, TheOffersSignalIsPlayedByThePlayerStartedForIt)
 {
     const QString wav = AppDir.filePath("Data/Prompter/2.wav");
@@ -156,12 +156,22 @@ TEST_F(SoundAtRest, TheOffersSignalIsPlayedByThePlayerStartedForIt)
         for (int i = 0; i < 300 && dlg->Player().IsRunning(); ++i)
             QTest::qWait(100);
 
-        // No player program: the signal is played here.
-        dlg->Player().Program = AppDir.filePath("no-such-player");
+        // The player started for the offer ends before it reports in: the
+        // signal is played here after all.
+        dlg->Player().Arguments = { QStringLiteral("die") };
         dlg->PlayOfferSignal(2);
-        EXPECT_FALSE(dlg->Player().IsRunning());
+        for (int i = 0; i < 300 && !dlg->SoundPlayer; ++i)
+            QTest::qWait(100);
         ASSERT_NE(dlg->SoundPlayer, nullptr);
         EXPECT_EQ(dlg->SoundPlayer->FileName(), wav);
+        EXPECT_TRUE(dlg->SoundPlayer->WavPlaying());
+        EXPECT_FALSE(dlg->Player().IsRunning());
+
+        // No player program: the signal is played here.
+        dlg->Player().Program = AppDir.filePath("no-such-player");
+        dlg->PlayOfferSignal(3);
+        EXPECT_FALSE(dlg->Player().IsRunning());
+        EXPECT_EQ(dlg->SoundPlayer->FileName(), AppDir.filePath("Data/Prompter/3.wav"));
         EXPECT_TRUE(dlg->SoundPlayer->WavPlaying());
         EXPECT_TRUE(Boxes.Shown.empty());
     }

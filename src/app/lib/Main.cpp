@@ -210,6 +210,13 @@ void TMainDlg::CreateScheduler()
     // The player starts while the prompter asks, so "Jetzt" shows the
     // exercise at once; a postponed offer ends it unused.
     FPlayer = std::make_unique<TPlayerProcess>();
+    // The player started for an offer failed before it could play the
+    // offer's signal: it sounds here.
+    FPlayer->OnSignalLost = [this](const QString& SoundFile) {
+        EnsureSoundPlayer();
+        SoundPlayer->SetFileName(SoundFile);
+        SoundPlayer->Play();
+    };
     callbacks.PrompterShowing = [this] { FPlayer->Prestart(); };
     callbacks.PrompterClosed = [this](bool Accepted) {
         if (!Accepted) {

@@ -14,6 +14,8 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include <utility>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -103,7 +105,11 @@ bool TPlayerProcess::PrestartWithSignal(const QString& SoundFile)
 {
     if (FProcess || FChannel || SoundFile.isEmpty() || !QFileInfo(Program).isExecutable())
         return false;
-    return Start({ QString::fromLatin1(SignalArgument), SoundFile });
+    if (!Start({ QString::fromLatin1(SignalArgument), SoundFile }))
+        return false;
+    FSignalFile = SoundFile;
+    FSignalSince.start();
+    return true;
 }
 
 bool TPlayerProcess::Start(const QStringList& ExtraArguments)
@@ -176,6 +182,8 @@ void TPlayerProcess::OnMessage(const QJsonObject& Message)
             return;
         }
         FReady = true;
+        // It plays the signal it was started with before it reports in.
+        FSignalFile.clear();
         if (FStartTimer)
             FStartTimer->deleteLater();
         FWatchdog->start();
@@ -226,6 +234,8 @@ TPlayerProcess::TResult TPlayerProcess::Execute(const TExercise& Exercise, const
         return prBusy;
     const bool started = Prestart();
     FExecuting = true;
+    // The offer has been answered: its signal is of no more use.
+    FSignalFile.clear();
     FDone = false;
     FWindowClosed = false;
     FResult = prClosed;
@@ -287,8 +297,16 @@ TPlayerProcess::TResult TPlayerProcess::Execute(
     return Execute(Exercise, Settings);
 }
 
+void TPlayerProcess::SignalLost()
+{
+    const QString file = std::exchange(FSignalFile, QString());
+    if (!file.isEmpty() && OnSignalLost && !FSignalSince.hasExpired(SignalLateMs))
+        OnSignalLost(file);
+}
+
 void TPlayerProcess::Fail(TResult Result)
 {
+    SignalLost();
     if (FExecuting) {
         if (!FWindowClosed)
             FResult = Result;
@@ -303,6 +321,7 @@ void TPlayerProcess::Fail(TResult Result)
 
 void TPlayerProcess::OnProcessEnded()
 {
+    SignalLost();
     if (FProcess && !FWindowClosed)
         qWarning("movendo-player ended unexpectedly (%s, exit code %d)",
             FProcess->exitStatus() == QProcess::CrashExit ? "crashed" : "exited", FProcess->exitCode());
@@ -386,6 +405,7 @@ void TPlayerProcess::Cleanup()
         p->deleteLater();
     }
     FReady = false;
+    FSignalFile.clear();
     FWatchdog->stop();
     FLastHeard.invalidate();
     FReleaseMemory->start();

@@ -65,6 +65,13 @@ public:
     std::function<QString()> OnDrawMusicFile;
     // Diagnostic reports of the player (with "--diagnostics").
     std::function<void(const QString& What, const QString& Detail)> OnDiagnostic;
+    // A player started with the prompter's signal failed before it reported
+    // in, so the signal may not have sounded: the handler plays SoundFile.
+    // Not called once the player has reported in, nor when the player was
+    // ended on purpose or its exercise had begun, nor later than
+    // SignalLateMs after the start (the offer is old news by then).
+    std::function<void(const QString& SoundFile)> OnSignalLost;
+    int SignalLateMs = 5000;
 
     // Starts the player in the background (nothing happens when one is
     // already starting or waiting); false when it cannot even be tried.
@@ -118,12 +125,17 @@ private:
     void OnMessage(const QJsonObject& Message);
     void OnProcessEnded();
     void Fail(TResult Result);
+    // Hands a signal the player has not confirmed to OnSignalLost.
+    void SignalLost();
     void EndProcess();
     void Cleanup();
 
     std::unique_ptr<QProcess> FProcess;
     TPlayerChannel* FChannel = nullptr;
     bool FReady = false;
+    // The signal the player was started with, until it reports in.
+    QString FSignalFile;
+    QElapsedTimer FSignalSince;
     bool FExecuting = false;
     bool FWindowClosed = false;
     bool FDone = false; // the execution has its result

@@ -113,6 +113,46 @@ TEST_F(PlayerProcess, AnUnusedPlayerIsEnded)
     EXPECT_TRUE(WaitUntil([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 8000));
 }
 
+// Started for an offer with its signal: a player that fails before it
+// reports in may not have played it, and hands it back while the offer is
+// fresh; one that reported in, or was ended on purpose, does not.
+TEST_F(PlayerProcess, ASignalThePlayerDidNotConfirmIsHandedBack)
+{
+    const QString wav = QStringLiteral("/daten/Prompter/2.wav");
+    const struct {
+        const char* Mode;
+        int LateMs;
+        bool DiscardAtOnce;
+        bool HandedBack;
+    } cases[] = {
+        { "die", 5000, false, true }, // ends before it reports in
+        { "garbage", 5000, false, true }, // says something that is no message
+        { "mute", 5000, false, true }, // the start times out (after 1 s)
+        { "mute", 500, false, false }, // ... when the offer is no news any more
+        { "wait", 5000, false, false }, // reported in: it played the signal
+        { "wait", 5000, true, false }, // ended on purpose before it reported in
+    };
+    for (const auto& c : cases) {
+        TPlayerProcess p;
+        p.Program = QStringLiteral(FAKE_PLAYER);
+        p.Arguments = { QLatin1String(c.Mode) };
+        p.StartTimeoutMs = 1000;
+        p.SignalLateMs = c.LateMs;
+        QStringList handedBack;
+        p.OnSignalLost = [&](const QString& File) { handedBack << File; };
+        ASSERT_TRUE(p.PrestartWithSignal(wav)) << c.Mode;
+        if (c.DiscardAtOnce)
+            p.Discard();
+        if (QLatin1String(c.Mode) == QLatin1String("wait") && !c.DiscardAtOnce) {
+            ASSERT_TRUE(WaitUntil([&] { return p.IsReady(); })) << c.Mode;
+            p.Discard();
+        }
+        EXPECT_TRUE(WaitUntil([&] { return !p.IsRunning(); }, 10000)) << c.Mode;
+        EXPECT_EQ(handedBack, c.HandedBack ? QStringList { wav } : QStringList()) << c.Mode << " " << c.LateMs;
+        EXPECT_TRUE(Boxes.Shown.empty()) << "nothing was asked of it: nothing to report";
+    }
+}
+
 TEST_F(PlayerProcess, FailuresEndTheWaitAndAreReportedOnce)
 {
     const struct {
