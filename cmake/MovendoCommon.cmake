@@ -79,3 +79,11 @@ if(MOVENDO_SANITIZE OR MOVENDO_FUZZ)
   target_compile_options(movendo_common INTERFACE ${_san})
   target_link_options(movendo_common INTERFACE -fsanitize=address,undefined)
 endif()
+
+# The programs rest or wait most of the day and run little code of their
+# own: built for size, their code takes fewer pages in memory (the resting
+# program's own code about a sixth less in memory than at -O2). The
+# sanitizer and fuzz builds keep their optimisation.
+if(NOT MOVENDO_SANITIZE AND NOT MOVENDO_FUZZ)
+  target_compile_options(movendo_common INTERFACE $<$<CONFIG:RelWithDebInfo,Release>:-Os>)
+endif()

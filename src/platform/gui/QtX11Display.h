@@ -11,9 +11,6 @@ public:
     TQtX11Display(const TQtX11Display&) = delete;
     TQtX11Display& operator=(const TQtX11Display&) = delete;
 
-    // Qt runs on an X display and lent it.
-    bool Lent() const { return FLent; }
-
 private:
     bool FLent = false;
 };
