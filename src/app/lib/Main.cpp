@@ -212,11 +212,7 @@ void TMainDlg::CreateScheduler()
     FPlayer = std::make_unique<TPlayerProcess>();
     // The player started for an offer failed before it could play the
     // offer's signal: it sounds here.
-    FPlayer->OnSignalLost = [this](const QString& SoundFile) {
-        EnsureSoundPlayer();
-        SoundPlayer->SetFileName(SoundFile);
-        SoundPlayer->Play();
-    };
+    FPlayer->OnSignalLost = [this](const QString& SoundFile) { PlaySoundFile(SoundFile); };
     callbacks.PrompterShowing = [this] { FPlayer->Prestart(); };
     callbacks.PrompterClosed = [this](bool Accepted) {
         if (!Accepted) {
@@ -377,8 +373,13 @@ void TMainDlg::PlayPrompterSound(int SoundID)
 {
     if (SoundID < 1 || SoundID > 3)
         return;
+    PlaySoundFile(PrompterSoundFile(SoundID));
+}
+
+void TMainDlg::PlaySoundFile(const QString& FileName)
+{
     EnsureSoundPlayer();
-    SoundPlayer->SetFileName(PrompterSoundFile(SoundID));
+    SoundPlayer->SetFileName(FileName);
     SoundPlayer->Play();
 }
 

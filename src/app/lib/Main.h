@@ -128,6 +128,8 @@ public:
     // The same with the selections from an open settings file.
     void LoadExercises(TCustomIniFile* Ini);
     void PlayPrompterSound(int SoundID);
+    // Plays a sound file here (the prompter's sounds).
+    void PlaySoundFile(const QString& FileName);
     // The signal of an offer (the prompter): played by the player started
     // for it, else here.
     void PlayOfferSignal(int SoundID);
