@@ -146,11 +146,18 @@ manual_start() {
   close_main
 }
 # A dialog opened with the keys, changed with the keys, cancelled with Escape.
+# A key that comes while the window is still taking the keyboard back from
+# the dialog before is lost (as a user would press it again): the opener is
+# pressed once more when no dialog came.
 drive_dialog() {
-  local title=$1 opener=$2
+  local title=$1 opener=$2 n
   shift 2
-  rx_keys 'Movendo 4' $opener || true
-  wait_or_offer "the dialog $title" 60 rx_has_window "$title" || rx_fail "the dialog \"$title\" did not open"
+  for n in 1 2 3; do
+    rx_keys 'Movendo 4' $opener || true
+    wait_or_offer "the dialog $title" 20 rx_has_window "$title" && break
+    log "the dialog \"$title\" did not come after $opener (try $n)"
+  done
+  rx_has_window "$title" || rx_fail "the dialog \"$title\" did not open"
   rx_keys "$title" "$@" || true
   rx_keys "$title" Escape || true
   wait_or_offer "the dialog $title closed" 30 rx_no_window "$title" || rx_fail "the dialog \"$title\" does not close"
@@ -161,8 +168,7 @@ drive_dialogs() {
   to_sheet 3
   drive_dialog 'Einstellungen' alt+e Tab Tab
   # The fixed times and their editor, then the countdown again.
-  rx_keys 'Movendo 4' alt+d || true
-  drive_dialog 'Zeiten festlegen' alt+n End Return 1 2 colon 3 4
+  drive_dialog 'Zeiten festlegen' 'alt+d alt+n' End Return 1 2 colon 3 4
   rx_keys 'Movendo 4' alt+z || true
   # The statistics read the history while they show.
   to_sheet 4
@@ -172,11 +178,19 @@ drive_dialogs() {
 
 threads_settled() { (($(rx_threads) <= REST_THREADS + 1)); }
 sample() {
-  local pss priv fds thr ch z
-  # The last player has gone and the program has let its line go.
-  rx_wait "the last player gone" 60 rx_no_children || true
-  rx_wait "the player line's threads ended" 20 threads_settled || true
-  pss=$(rx_pss_kb); priv=$(rx_private_kb); fds=$(rx_fds); thr=$(rx_threads); ch=$(rx_children); z=$(rx_zombies)
+  local pss priv fds thr ch z n
+  # The last player has gone and the program has let its line go. The next
+  # countdown may start its player in advance while this waits or reads (its
+  # pipes are descriptors of the program): the readings count only when no
+  # player ran before and after them; a prompter that comes meanwhile is
+  # answered, as in the other steps.
+  for ((n = 0; n < 5; n++)); do
+    wait_or_offer "the last player gone" 60 rx_no_children || true
+    rx_wait "the player line's threads ended" 20 threads_settled || true
+    pss=$(rx_pss_kb); priv=$(rx_private_kb); fds=$(rx_fds); thr=$(rx_threads); ch=$(rx_children); z=$(rx_zombies)
+    ((ch == 0)) && rx_no_children && break
+    log "a player started while the sample was taken (children $ch): once more"
+  done
   zombies=$((zombies + z))
   log "after $shown: PSS $pss kB, private $priv kB, fds $fds, threads $thr, children $ch, zombies $z," \
     "leftovers $leftovers, dialogs $dialogs, offers taken during other steps $offers_taken, with music $music"
