@@ -11,8 +11,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   # a compiler cache for rebuilds in several checkouts (CMakeLists.txt uses it when present)
   ccache
-  # Qt 6.4; the history file goes through Qt SQL's SQLite driver
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-translations-l10n libgl-dev libqt6sql6-sqlite
+  # Qt 6.4; the history file's SQLite (its header; the library is loaded while the file is open)
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qt6-translations-l10n libgl-dev libsqlite3-dev
   # the windows' forms are Designer files: the form loader checks them in a test
   qt6-tools-dev
   # sound, encryption, idle time; the desktop's secret store for the proxy password

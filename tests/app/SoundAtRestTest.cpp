@@ -99,6 +99,7 @@ TEST_F(ResidentAtRest, NoPicturePluginIsLoaded)
         const QByteArray mapped = maps.readAll();
         EXPECT_FALSE(mapped.contains("/imageformats/")) << "a picture plugin is loaded";
         EXPECT_FALSE(mapped.contains("libQt6Svg")) << "the SVG library is loaded";
+        EXPECT_FALSE(mapped.contains("libQt6Sql") || mapped.contains("libsqlite3")) << "a database library is loaded";
     }
     CrashMarkerEnd();
 }

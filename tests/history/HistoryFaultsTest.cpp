@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -130,8 +129,8 @@ TEST(HistoryFaultsTest, LockedFileKeepsEventsInMemoryAndWritesThemLater)
     {
         TConnection other(file, false);
         ASSERT_TRUE(other.Open());
-        QSqlQuery lock(other.Db());
-        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        TQuery lock(other);
+        ASSERT_TRUE(lock.Exec(QStringLiteral("BEGIN EXCLUSIVE")));
         store.Append(Event(10));
         store.Append(Event(11));
         EXPECT_FALSE(store.Flush());
@@ -139,7 +138,7 @@ TEST(HistoryFaultsTest, LockedFileKeepsEventsInMemoryAndWritesThemLater)
         store.Append(Event(12));
         EXPECT_FALSE(store.Flush());
         EXPECT_EQ(store.PendingCount(), 3);
-        ASSERT_TRUE(lock.exec(QStringLiteral("ROLLBACK")));
+        ASSERT_TRUE(lock.Exec(QStringLiteral("ROLLBACK")));
     }
     ASSERT_EQ(boxes.Shown.size(), 1u);
     EXPECT_TRUE(boxes.Shown[0].Text.contains(QStringLiteral("gesperrt oder schreibgeschützt")));

@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QSqlQuery>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -275,11 +274,41 @@ TEST(HistoryTest, FileIsPrivateInWriteAheadModeWithItsSchemaVersion)
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     HistoryDb::TConnection c(f.Store.FileName(), true);
     ASSERT_TRUE(c.Open());
-    QSqlQuery q(c.Db());
-    ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
-    EXPECT_EQ(q.value(0).toString(), QStringLiteral("wal"));
-    ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
-    EXPECT_EQ(q.value(0).toInt(), HistoryDb::SchemaVersion);
+    HistoryDb::TQuery q(c);
+    ASSERT_TRUE(q.Exec(QStringLiteral("PRAGMA journal_mode")) && q.Next());
+    EXPECT_EQ(q.Text(0), QStringLiteral("wal"));
+    ASSERT_TRUE(q.Exec(QStringLiteral("PRAGMA user_version")) && q.Next());
+    EXPECT_EQ(q.Int(0), HistoryDb::SchemaVersion);
+}
+
+// SQLite is in the process only while a connection is open: a write or
+// the figures load it, and it goes again with the last connection.
+TEST(HistoryTest, SqliteIsMappedOnlyWhileTheFileIsOpen)
+{
+    const auto mapped = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libsqlite3");
+    };
+    if (!QFile::exists(QStringLiteral("/proc/self/maps")))
+        GTEST_SKIP() << "no /proc here";
+    THistoryFixture f;
+    TZoneClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    EXPECT_FALSE(mapped()) << "before the first write";
+    History().NaturalBreak();
+    ASSERT_TRUE(f.Store.Flush());
+    EXPECT_FALSE(HistoryDb::SqliteLoaded());
+    EXPECT_FALSE(mapped()) << "after a write";
+    {
+        const THistoryQueries q(f.Store.FileName());
+        ASSERT_TRUE(q.IsOpen());
+        EXPECT_TRUE(mapped());
+        EXPECT_EQ(q.Today().NaturalBreaks, 1);
+        // A second connection beside the first, and the first goes on.
+        History().NaturalBreak();
+        ASSERT_TRUE(f.Store.Flush());
+        EXPECT_EQ(q.Today().NaturalBreaks, 2);
+    }
+    EXPECT_FALSE(mapped()) << "after the figures";
 }
 
 TEST(HistoryTest, DeleteAllRemovesTheFileAndWhatWaits)

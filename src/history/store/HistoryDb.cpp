@@ -5,8 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSqlQuery>
-#include <QVariant>
 
 #include <iterator>
 
@@ -27,30 +25,21 @@ const char* const kMigrations[] = {
 };
 static_assert(std::size(kMigrations) == SchemaVersion);
 
-bool Exec(QSqlDatabase& Db, const QString& Sql, QSqlError& Error)
+bool Exec(TConnection& Db, const QString& Sql, TSqlError& Error)
 {
-    QSqlQuery q(Db);
-    if (q.exec(Sql))
+    if (Db.Exec(Sql))
         return true;
-    Error = q.lastError();
+    Error = Db.Error();
     return false;
-}
-
-// The SQLite result code of an error (the primary code of an extended one).
-int SqliteCode(const QSqlError& Error)
-{
-    bool ok = false;
-    const int code = Error.nativeErrorCode().toInt(&ok);
-    return ok ? code & 0xff : -1;
 }
 
 } // namespace
 
-TFailure Classify(const QSqlError& Error)
+TFailure Classify(const TSqlError& Error)
 {
-    if (!Error.isValid() || Error.type() == QSqlError::NoError)
+    if (!Error.IsValid())
         return hfNone;
-    switch (SqliteCode(Error)) {
+    switch (Error.Code) {
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
         return hfLocked;
@@ -65,11 +54,12 @@ TFailure Classify(const QSqlError& Error)
     case 13: // SQLITE_FULL
     case 10: // SQLITE_IOERR
         return hfFull;
+    case -1: // SQLite itself is missing
+        return hfUnavailable;
     default:
         break;
     }
-    // The driver's own failures (no SQLite code): opening failed.
-    return Error.type() == QSqlError::ConnectionError ? hfUnavailable : hfFull;
+    return hfFull;
 }
 
 qint64 LocalSeconds(TDateTime Local)
@@ -104,37 +94,15 @@ qint64 UtcSeconds(TDateTime Local)
     return LocalSeconds(Local) - 3600;
 }
 
-TConnection::TConnection(const QString& FileName, bool ReadOnly)
+bool Migrate(TConnection& Db, TSqlError& Error)
 {
-    static QAtomicInteger<quint64> counter;
-    FName = QStringLiteral("movendo-history-%1").arg(++counter);
-    FDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FName);
-    FDb.setDatabaseName(FileName);
-    // A writer that holds the file gets a moment to finish.
-    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000");
-    if (ReadOnly)
-        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    FDb.setConnectOptions(options);
-}
-
-TConnection::~TConnection()
-{
-    FDb.close();
-    FDb = QSqlDatabase();
-    QSqlDatabase::removeDatabase(FName);
-}
-
-bool TConnection::Open() { return FDb.open(); }
-
-bool Migrate(QSqlDatabase& Db, QSqlError& Error)
-{
-    QSqlQuery q(Db);
-    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
-        Error = q.lastError();
+    TQuery q(Db);
+    if (!q.Exec(QStringLiteral("PRAGMA user_version")) || !q.Next()) {
+        Error = q.Error();
         return false;
     }
-    const int version = q.value(0).toInt();
-    q.finish();
+    const int version = int(q.Int(0));
+    q.Finish();
     // A newer program's file: it only ever adds to the schema.
     if (version >= SchemaVersion)
         return true;
@@ -143,13 +111,13 @@ bool Migrate(QSqlDatabase& Db, QSqlError& Error)
     for (int v = version; v < SchemaVersion; ++v)
         for (const QString& sql : QString::fromUtf8(kMigrations[v]).split(u';', Qt::SkipEmptyParts))
             if (!Exec(Db, sql, Error)) {
-                QSqlError ignored;
+                TSqlError ignored;
                 Exec(Db, QStringLiteral("ROLLBACK"), ignored);
                 return false;
             }
     if (!Exec(Db, QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion), Error)
         || !Exec(Db, QStringLiteral("COMMIT"), Error)) {
-        QSqlError ignored;
+        TSqlError ignored;
         Exec(Db, QStringLiteral("ROLLBACK"), ignored);
         return false;
     }
@@ -205,10 +173,10 @@ bool MoveAside(const QString& FileName, const QString& Aside)
     return true;
 }
 
-TWriteResult Fail(TWriteResult r, const QSqlError& Error)
+TWriteResult Fail(TWriteResult r, const TSqlError& Error)
 {
     r.Failure = Classify(Error);
-    r.ErrorText = Error.text();
+    r.ErrorText = Error.Text;
     return r;
 }
 
@@ -227,32 +195,33 @@ TWriteResult WriteOnce(const TWriteJob& Job)
     TConnection c(Job.FileName, false);
     if (!c.Open())
         return Fail(r, c.Error());
-    QSqlDatabase& db = c.Db();
-    QSqlError e;
+    TConnection& db = c;
+    TSqlError e;
     if (Job.Check) {
         // A damaged file shows here, before anything is added to it.
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next())
-            return Fail(r, q.lastError());
-        if (q.value(0).toString() != QLatin1String("ok")) {
+        TQuery q(db);
+        if (!q.Exec(QStringLiteral("PRAGMA quick_check")) || !q.Next())
+            return Fail(r, q.Error().IsValid() ? q.Error() : TSqlError { 11, QStringLiteral("quick_check") });
+        if (q.Text(0) != QLatin1String("ok")) {
             r.Failure = hfCorrupt;
-            r.ErrorText = q.value(0).toString();
+            r.ErrorText = q.Text(0);
             return r;
         }
-        q.finish();
-        if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
-            return Fail(r, q.lastError());
-        q.finish();
+        q.Finish();
+        if (!q.Exec(QStringLiteral("PRAGMA journal_mode = WAL")))
+            return Fail(r, q.Error());
+        q.Finish();
         if (!Migrate(db, e))
             return Fail(r, e);
         if (Job.RetentionDays > 0) {
             const QDate oldest = DT::ToQDate(Job.Now).addDays(-Job.RetentionDays + 1);
-            QSqlQuery del(db);
-            del.prepare(QStringLiteral("DELETE FROM Event WHERE Local < ?"));
-            del.addBindValue(SecondsOfDay(oldest));
-            if (!del.exec())
-                return Fail(r, del.lastError());
-            if (del.numRowsAffected() > 0
+            TQuery del(db);
+            if (!del.Prepare(QStringLiteral("DELETE FROM Event WHERE Local < ?")))
+                return Fail(r, del.Error());
+            del.Bind(0, SecondsOfDay(oldest));
+            if (!del.Exec())
+                return Fail(r, del.Error());
+            if (db.Changes() > 0
                 && !Exec(db,
                     QStringLiteral(
                         "DELETE FROM Exercise WHERE NOT EXISTS (SELECT 1 FROM Event WHERE Event.Ref = Exercise.Ref)"),
@@ -269,57 +238,68 @@ TWriteResult WriteOnce(const TWriteJob& Job)
     if (!Exec(db, QStringLiteral("BEGIN IMMEDIATE"), e))
         return Fail(r, e);
     auto rollback = [&db] {
-        QSqlError ignored;
+        TSqlError ignored;
         Exec(db, QStringLiteral("ROLLBACK"), ignored);
     };
-    QSqlQuery findRef(db), addRef(db), addEvent(db);
-    findRef.prepare(QStringLiteral(
-        "SELECT Ref FROM Exercise WHERE ExerciseID = ? AND List = ? AND Category = ? AND Title = ?"));
-    addRef.prepare(QStringLiteral("INSERT INTO Exercise(ExerciseID, List, Category, Title) VALUES (?, ?, ?, ?)"));
-    addEvent.prepare(
-        QStringLiteral("INSERT INTO Event(Local, Utc, Kind, Detail, Value, List, Ref) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    TQuery findRef(db), addRef(db), addEvent(db);
+    if (!findRef.Prepare(QStringLiteral(
+            "SELECT Ref FROM Exercise WHERE ExerciseID = ? AND List = ? AND Category = ? AND Title = ?"))
+        || !addRef.Prepare(
+            QStringLiteral("INSERT INTO Exercise(ExerciseID, List, Category, Title) VALUES (?, ?, ?, ?)"))
+        || !addEvent.Prepare(QStringLiteral(
+            "INSERT INTO Event(Local, Utc, Kind, Detail, Value, List, Ref) VALUES (?, ?, ?, ?, ?, ?, ?)"))) {
+        const TSqlError failed = db.Error();
+        rollback();
+        return Fail(r, failed);
+    }
     QHash<QString, qint64> refs;
     for (const THistoryEvent& ev : Job.Events) {
-        QVariant ref; // null: no exercise
+        qint64 ref = -1; // none: no exercise
         if (!ev.ExerciseID.isEmpty()) {
             const QString key = ev.ExerciseID + u'\n' + QString::number(ev.List) + u'\n' + ev.Category + u'\n' + ev.Title;
             auto it = refs.constFind(key);
             if (it == refs.constEnd()) {
-                for (QSqlQuery* q : { &findRef, &addRef }) {
-                    q->bindValue(0, ev.ExerciseID);
-                    q->bindValue(1, int(ev.List));
-                    q->bindValue(2, ev.Category);
-                    q->bindValue(3, ev.Title);
+                for (TQuery* q : { &findRef, &addRef }) {
+                    q->Bind(0, ev.ExerciseID);
+                    q->Bind(1, qint64(ev.List));
+                    q->Bind(2, ev.Category);
+                    q->Bind(3, ev.Title);
                 }
-                if (!findRef.exec()) {
+                if (!findRef.Exec()) {
+                    const TSqlError failed = findRef.Error();
                     rollback();
-                    return Fail(r, findRef.lastError());
+                    return Fail(r, failed);
                 }
                 qint64 id = -1;
-                if (findRef.next()) {
-                    id = findRef.value(0).toLongLong();
+                if (findRef.Next()) {
+                    id = findRef.Int(0);
                 } else {
-                    if (!addRef.exec()) {
+                    if (!addRef.Exec()) {
+                        const TSqlError failed = addRef.Error();
                         rollback();
-                        return Fail(r, addRef.lastError());
+                        return Fail(r, failed);
                     }
-                    id = addRef.lastInsertId().toLongLong();
+                    id = db.LastInsertId();
                 }
-                findRef.finish();
+                findRef.Finish();
                 it = refs.insert(key, id);
             }
             ref = *it;
         }
-        addEvent.bindValue(0, LocalSeconds(ev.At));
-        addEvent.bindValue(1, UtcSeconds(ev.At));
-        addEvent.bindValue(2, int(ev.Kind));
-        addEvent.bindValue(3, ev.Detail);
-        addEvent.bindValue(4, ev.Value);
-        addEvent.bindValue(5, int(ev.List));
-        addEvent.bindValue(6, ref);
-        if (!addEvent.exec()) {
+        addEvent.Bind(0, LocalSeconds(ev.At));
+        addEvent.Bind(1, UtcSeconds(ev.At));
+        addEvent.Bind(2, qint64(ev.Kind));
+        addEvent.Bind(3, qint64(ev.Detail));
+        addEvent.Bind(4, qint64(ev.Value));
+        addEvent.Bind(5, qint64(ev.List));
+        if (ref < 0)
+            addEvent.BindNull(6);
+        else
+            addEvent.Bind(6, ref);
+        if (!addEvent.Exec()) {
+            const TSqlError failed = addEvent.Error();
             rollback();
-            return Fail(r, addEvent.lastError());
+            return Fail(r, failed);
         }
     }
     if (!Exec(db, QStringLiteral("COMMIT"), e)) {

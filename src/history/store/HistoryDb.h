@@ -11,9 +11,8 @@
 //     1970 (so Local / 86400 is the local day), Utc the real moment.
 
 #include "HistoryEvents.h"
+#include "Sqlite.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QString>
 
 #include <vector>
@@ -30,7 +29,7 @@ enum TFailure {
     hfFull, // the disk is full or a write failed
 };
 
-TFailure Classify(const QSqlError& Error);
+TFailure Classify(const TSqlError& Error);
 
 // Local date and time <-> seconds.
 qint64 LocalSeconds(TDateTime Local);
@@ -39,25 +38,8 @@ QDate DayOf(qint64 LocalSeconds);
 qint64 SecondsOfDay(const QDate& Day); // its first second
 qint64 UtcSeconds(TDateTime Local);
 
-// A connection of its own, closed and removed with the object.
-class TConnection {
-public:
-    TConnection(const QString& FileName, bool ReadOnly);
-    ~TConnection();
-    TConnection(const TConnection&) = delete;
-    TConnection& operator=(const TConnection&) = delete;
-
-    bool Open();
-    QSqlDatabase& Db() { return FDb; }
-    QSqlError Error() const { return FDb.lastError(); }
-
-private:
-    QString FName;
-    QSqlDatabase FDb;
-};
-
 // Brings the schema up to SchemaVersion (inside a transaction).
-bool Migrate(QSqlDatabase& Db, QSqlError& Error);
+bool Migrate(TConnection& Db, TSqlError& Error);
 
 struct TWriteResult {
     TFailure Failure = hfNone;

@@ -5,8 +5,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
-#include <QSqlQuery>
-#include <QVariant>
 
 #include <algorithm>
 
@@ -35,7 +33,7 @@ THistoryQueries::THistoryQueries(const QString& FileName)
     FConnection = std::make_unique<TConnection>(FileName, true);
     FOpen = FConnection->Open();
     if (!FOpen)
-        FError = FConnection->Error().text();
+        FError = FConnection->Error().Text;
 }
 
 THistoryQueries::~THistoryQueries() = default;
@@ -76,30 +74,29 @@ std::vector<THistoryDay> THistoryQueries::Days(const QDate& From, const QDate& T
                             .arg(hkNaturalBreak)
                             .arg(hkOfferHeld)
                             .arg(hkCountdownPaused);
-    QSqlQuery q(FConnection->Db());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    q.addBindValue(SecondsOfDay(From));
-    q.addBindValue(SecondsOfDay(To.addDays(2)));
-    if (!q.exec()) {
-        FError = q.lastError().text();
+    TQuery q(*FConnection);
+    const bool prepared = q.Prepare(sql);
+    q.Bind(0, SecondsOfDay(From));
+    q.Bind(1, SecondsOfDay(To.addDays(2)));
+    if (!prepared || !q.Exec()) {
+        FError = q.Error().Text;
         return days;
     }
     const QDate unixDay(1970, 1, 1);
-    while (q.next()) {
-        const qint64 index = From.daysTo(unixDay.addDays(q.value(0).toLongLong()));
+    while (q.Next()) {
+        const qint64 index = From.daysTo(unixDay.addDays(q.Int(0)));
         if (index < 0 || index >= qint64(days.size()))
             continue;
         THistoryDay& d = days[size_t(index)];
-        d.Done = q.value(1).toInt();
-        d.Seconds = q.value(2).toInt();
-        d.Offered = q.value(3).toInt();
-        d.Postponed = q.value(4).toInt();
-        d.ClosedEarly = q.value(5).toInt();
-        d.Failed = q.value(6).toInt();
-        d.NaturalBreaks = q.value(7).toInt();
-        d.Held = q.value(8).toInt();
-        d.Pauses = q.value(9).toInt();
+        d.Done = int(q.Int(1));
+        d.Seconds = int(q.Int(2));
+        d.Offered = int(q.Int(3));
+        d.Postponed = int(q.Int(4));
+        d.ClosedEarly = int(q.Int(5));
+        d.Failed = int(q.Int(6));
+        d.NaturalBreaks = int(q.Int(7));
+        d.Held = int(q.Int(8));
+        d.Pauses = int(q.Int(9));
     }
     return days;
 }
@@ -137,27 +134,26 @@ std::vector<THistoryArea> THistoryQueries::Areas(const QDate& From, const QDate&
     for (const QString& k : Known)
         counts.insert(k, 0);
     if (FOpen && From.isValid() && To.isValid() && From <= To) {
-        QSqlQuery q(FConnection->Db());
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT X.Category, (E.Local - E.Value) / 86400 AS D, COUNT(*) FROM Event E"
+        TQuery q(*FConnection);
+        const bool prepared = q.Prepare(QStringLiteral("SELECT X.Category, (E.Local - E.Value) / 86400 AS D, COUNT(*) FROM Event E"
                                  " JOIN Exercise X ON X.Ref = E.Ref WHERE E.Kind = %1 AND E.Detail = %2"
                                  " AND E.List IN (%3, %4) AND E.Local >= ? AND E.Local < ? GROUP BY X.Category, D")
                       .arg(hkExerciseEnded)
                       .arg(heCompleted)
                       .arg(etActivePause)
                       .arg(etEyeRelaxing));
-        q.addBindValue(SecondsOfDay(From));
-        q.addBindValue(SecondsOfDay(To.addDays(2)));
-        if (q.exec()) {
+        q.Bind(0, SecondsOfDay(From));
+        q.Bind(1, SecondsOfDay(To.addDays(2)));
+        if (prepared && q.Exec()) {
             const qint64 first = SecondsOfDay(From) / 86400, last = SecondsOfDay(To) / 86400;
-            while (q.next()) {
-                const qint64 day = q.value(1).toLongLong();
-                const QString name = q.value(0).toString();
+            while (q.Next()) {
+                const qint64 day = q.Int(1);
+                const QString name = q.Text(0);
                 if (day >= first && day <= last && !name.isEmpty())
-                    counts[name] += q.value(2).toInt();
+                    counts[name] += int(q.Int(2));
             }
         } else {
-            FError = q.lastError().text();
+            FError = q.Error().Text;
         }
     }
     std::vector<THistoryArea> areas;
@@ -190,8 +186,8 @@ int THistoryQueries::EventCount() const
 {
     if (!FOpen)
         return 0;
-    QSqlQuery q(FConnection->Db());
-    return q.exec(QStringLiteral("SELECT COUNT(*) FROM Event")) && q.next() ? q.value(0).toInt() : 0;
+    TQuery q(*FConnection);
+    return q.Exec(QStringLiteral("SELECT COUNT(*) FROM Event")) && q.Next() ? int(q.Int(0)) : 0;
 }
 
 QString CsvField(const QString& Text)
@@ -228,28 +224,27 @@ bool THistoryQueries::ExportCsv(const QString& FileName, QString* Error) const
     QString text = QString(QChar(0xFEFF)) + CsvHeader().join(u';') + eol;
     file.write(text.toUtf8());
     if (FOpen) {
-        QSqlQuery q(FConnection->Db());
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT E.Local, E.Kind, E.Detail, E.Value, E.List, X.Title, X.Category,"
+        TQuery q(*FConnection);
+        if (!q.Exec(QStringLiteral("SELECT E.Local, E.Kind, E.Detail, E.Value, E.List, X.Title, X.Category,"
                                    " X.ExerciseID FROM Event E LEFT JOIN Exercise X ON X.Ref = E.Ref"
                                    " ORDER BY E.Utc, E.rowid")))
-            return fail(q.lastError().text());
+            return fail(q.Error().Text);
         QStringList row;
-        while (q.next()) {
-            const qint64 local = q.value(0).toLongLong();
+        while (q.Next()) {
+            const qint64 local = q.Int(0);
             const QDate day = DayOf(local);
             const int secs = int(local - SecondsOfDay(day));
-            const auto kind = THistoryKind(q.value(1).toInt());
-            const int detail = q.value(2).toInt();
-            const int value = q.value(3).toInt();
+            const auto kind = THistoryKind(q.Int(1));
+            const int detail = int(q.Int(2));
+            const int value = int(q.Int(3));
             row.clear();
             row << day.toString(QStringLiteral("dd.MM.yyyy"))
                 << QTime::fromMSecsSinceStartOfDay(secs * 1000).toString(QStringLiteral("HH:mm:ss"))
-                << CsvField(HistoryKindText(kind, detail)) << CsvField(HistoryListText(TExerciseType(q.value(4).toInt())))
-                << CsvField(q.value(5).toString()) << CsvField(q.value(6).toString())
+                << CsvField(HistoryKindText(kind, detail)) << CsvField(HistoryListText(TExerciseType(q.Int(4))))
+                << CsvField(q.Text(5)) << CsvField(q.Text(6))
                 << (kind == hkExerciseEnded ? QString::number(value) : QString())
                 << (kind == hkPrompterAnswer && detail != haStartNow ? QString::number(value) : QString())
-                << CsvField(q.value(7).toString());
+                << CsvField(q.Text(7));
             text = row.join(u';') + eol;
             if (file.write(text.toUtf8()) < 0)
                 return fail(file.errorString());
