@@ -2,6 +2,7 @@
 
 #include "LXUtil.h"
 #include "LxIni.h"
+#include "LxPictureFile.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -75,7 +76,7 @@ QImage ComposeVitalizerIcon(const TExercise& Exercise, const QImage& DefaultIcon
     out.fill(VITALIZER_ICON_MASK);
     QImage picture;
     if (!Exercise.IconFile().isEmpty() && QFileInfo(Exercise.IconFile()).isFile())
-        picture.load(Exercise.IconFile());
+        picture = ReadPictureFile(Exercise.IconFile());
     // An icon that cannot be read as a picture counts as missing.
     if (picture.isNull())
         picture = DefaultIcon;

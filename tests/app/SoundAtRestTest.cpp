@@ -2,6 +2,8 @@
 // the first prompter sound it plays itself loads them (as the sound module).
 // An offer's signal is played by the player started for the offer. Nor does
 // the program at rest load the picture plugins.
+#include "CatalogueLoader.h"
+#include "ExerciseObj.h"
 #include "Fakes.h"
 #include "LXSoundPlayer.h"
 #include "LXUtil.h"
@@ -100,6 +102,17 @@ TEST_F(ResidentAtRest, NoPicturePluginIsLoaded)
         EXPECT_FALSE(mapped.contains("/imageformats/")) << "a picture plugin is loaded";
         EXPECT_FALSE(mapped.contains("libQt6Svg")) << "the SVG library is loaded";
         EXPECT_FALSE(mapped.contains("libQt6Sql") || mapped.contains("libsqlite3")) << "a database library is loaded";
+        maps.close();
+        // Nor when the window is made, with its sheets' pictures and a
+        // vitalizer's icon.
+        dlg->EnsureControls();
+        const QString icon = AppDir.filePath(QStringLiteral("Vitalizer.png"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(":/mvd/vitalizer_default.png"), icon));
+        TExercise vitalizer;
+        vitalizer.SetIconFile(icon);
+        EXPECT_FALSE(ComposeVitalizerIcon(vitalizer, QImage()).isNull());
+        ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(maps.readAll().contains("/imageformats/")) << "a picture plugin is loaded with the window";
     }
     CrashMarkerEnd();
 }

@@ -1,8 +1,9 @@
 #include "TrayIcon.h"
 
+#include "LxPictureFile.h"
+
 #include <QEvent>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QPixmap>
 
 TMvdTrayIcon::TMvdTrayIcon(QObject* Parent)
@@ -19,16 +20,6 @@ bool TMvdTrayIcon::event(QEvent* Event)
 
 namespace {
 
-// A PNG picture of the resources, read by Qt's own PNG reader: a reader
-// left to find the format itself (as QIcon::addFile leaves it) loads every
-// picture plugin, with their libraries, into the resting program.
-QPixmap ResourcePng(const QString& Path)
-{
-    QImageReader reader(Path, "png");
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
-}
-
 // The pictures, each with its twin drawn at twice the size on a screen of
 // more than 100 % (as QIcon::addFile takes it).
 QIcon FromResources(std::initializer_list<const char*> Names)
@@ -37,12 +28,12 @@ QIcon FromResources(std::initializer_list<const char*> Names)
     const bool twins = qApp->devicePixelRatio() > 1.0;
     for (const char* name : Names) {
         const QString path = QStringLiteral(":/mvd/") + QLatin1String(name);
-        const QPixmap picture = ResourcePng(path);
+        const QPixmap picture = QPixmap::fromImage(ReadPictureFile(path));
         if (!picture.isNull())
             icon.addPixmap(picture);
         if (!twins)
             continue;
-        QPixmap twin = ResourcePng(path.chopped(4) + QStringLiteral("@2x.png"));
+        QPixmap twin = QPixmap::fromImage(ReadPictureFile(path.chopped(4) + QStringLiteral("@2x.png")));
         if (!twin.isNull()) {
             twin.setDevicePixelRatio(2.0);
             icon.addPixmap(twin);

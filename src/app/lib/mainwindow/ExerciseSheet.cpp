@@ -3,6 +3,7 @@
 
 #include "ExerciseObj.h"
 #include "CatalogueLoader.h"
+#include "LxPictureFile.h"
 #include "MainRules.h"
 #include "controls/LXUtilForms.h"
 #include "controls/LxListView.h"
@@ -68,7 +69,7 @@ void TExerciseSheet::Fill(const TExerciseList& List, bool Icons)
     lv->clear();
     QImage defIcon;
     if (Icons) {
-        defIcon = QImage(QStringLiteral(":/mvd/vitalizer_default.png"));
+        defIcon = ReadPictureFile(QStringLiteral(":/mvd/vitalizer_default.png"));
         if (defIcon.isNull())
             defIcon = DefaultVitalizerIcon();
     }
