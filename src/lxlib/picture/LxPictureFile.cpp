@@ -24,17 +24,14 @@ QByteArray KindOf(const QByteArray& Head)
 
 } // namespace
 
-QImage ReadPictureFile(const QString& FileName)
+QImage ReadPictureFile(const QString& FileName, bool AutoTransform)
 {
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         return QImage();
     const QByteArray kind = KindOf(file.peek(16));
-    if (kind.isEmpty()) {
-        QImageReader reader(&file);
-        return reader.read();
-    }
     QImageReader reader(&file, kind);
-    reader.setAutoDetectImageFormat(false);
+    reader.setAutoDetectImageFormat(kind.isEmpty());
+    reader.setAutoTransform(AutoTransform);
     return reader.read();
 }

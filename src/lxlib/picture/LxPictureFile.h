@@ -11,5 +11,6 @@
 // The picture FileName (a file or a resource), whatever its name says: PNG,
 // JPEG, GIF, BMP and WebP pictures are told by their first bytes, any other
 // is read as Qt finds it (which loads the plugins). A missing, damaged or
-// unreadable one gives a null picture.
-QImage ReadPictureFile(const QString& FileName);
+// unreadable one gives a null picture. AutoTransform: turned as the
+// picture's own data says (a photo's orientation).
+QImage ReadPictureFile(const QString& FileName, bool AutoTransform = false);

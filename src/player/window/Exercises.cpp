@@ -2,6 +2,7 @@
 
 #include "ExerciseAudio.h"
 #include "LXUtil.h"
+#include "LxPictureFile.h"
 #include "MessageBoxes.h"
 #include "SettingsObj.h"
 #include "controls/LXButton.h"
@@ -14,7 +15,6 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QFrame>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -394,9 +394,7 @@ void TExercisesDlg::DisplayExercise()
 
         QImage picture;
         if (in.HasContentFile && !IsBrowserContent(in.FileName)) {
-            QImageReader reader(in.FileName);
-            reader.setAutoTransform(true);
-            picture = reader.read();
+            picture = ReadPictureFile(in.FileName, true);
             // A picture that cannot be read shows the text panel alone.
             in.HasContentFile = !picture.isNull();
             in.Natural = picture.size();

@@ -200,7 +200,8 @@ TEST_F(PlayerFocusXvfb, PictureExerciseShowsWithoutTheEngine)
 }
 
 // Without a graphics device OpenGL would be a software rasteriser (tens of
-// MB in the player): pages and pictures are drawn without loading it.
+// MB in the player): pages and pictures are drawn without loading it. A
+// picture exercise loads no picture plugin either.
 TEST_F(PlayerFocusXvfb, WithoutAGraphicsDeviceNoOpenGLIsLoaded)
 {
     if (HasGraphicsDevice())
@@ -220,6 +221,10 @@ TEST_F(PlayerFocusXvfb, WithoutAGraphicsDeviceNoOpenGLIsLoaded)
         ASSERT_FALSE(maps.isEmpty());
         for (const char* library : { "libGLX_mesa", "_dri.so", "libLLVM" })
             EXPECT_FALSE(maps.contains(library)) << library << " is loaded";
+        // Nor does a PNG picture, or the window's own, load the picture
+        // plugins.
+        if (e == still.get())
+            EXPECT_FALSE(maps.contains("/imageformats/")) << "a picture plugin is loaded";
     }
 }
 
