@@ -115,7 +115,7 @@ TEST_F(FreedesktopDoNotDisturb, ServersWithoutAUsablePropertyOrNoneGiveNoBackEnd
     TPlainNotificationServer plain;
     Serve(NotificationsName, NotificationsPath, &plain);
     EXPECT_EQ(CreateFreedesktopDoNotDisturb(Client()), nullptr) << "no property";
-    QDBusConnection::disconnectFromBus("service");
+    StopServing(NotificationsName);
 
     TOddNotificationServer odd;
     Serve(NotificationsName, NotificationsPath, &odd);

@@ -4,6 +4,8 @@
 // test's thread.
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -46,6 +48,20 @@ protected:
         ASSERT_TRUE(bus.isConnected());
         ASSERT_TRUE(bus.registerObject(Path, Object, Options));
         ASSERT_TRUE(bus.registerService(Name));
+    }
+
+    // Ends the services' side of the bus and waits until the bus has let
+    // Name go (it does so after the connection has gone, in its own time),
+    // so that another service can take the name.
+    void StopServing(const QString& Name)
+    {
+        QDBusConnection::disconnectFromBus("service");
+        QDBusConnectionInterface* bus = Client().interface();
+        ASSERT_NE(bus, nullptr);
+        QDeadlineTimer deadline(10000);
+        while (bus->isServiceRegistered(Name).value() && !deadline.hasExpired())
+            QThread::msleep(10);
+        ASSERT_FALSE(bus->isServiceRegistered(Name).value()) << "the bus keeps the name";
     }
 
     QProcess FDaemon;
