@@ -1,6 +1,5 @@
 #include "HistoryDb.h"
 
-#include <QAtomicInteger>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
