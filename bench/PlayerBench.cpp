@@ -4,12 +4,14 @@
 //   JetztToPaint/cold        "Jetzt" starts the player; time until the page
 //                            has been drawn
 //   JetztToPaint/prestarted  the player was started while the prompter
-//                            showed (3 s before "Jetzt")
+//                            showed (3 s before "Jetzt"), the pointer
+//                            entered the prompter 1 s before "Jetzt"
 //   TrayStartToPaint         the resident program's main window, an
 //                            exercise started from its notification menu:
 //                            time until the page has been drawn
 //   MemoryWhilePrompterWaits PSS of all processes while a player started in
-//                            advance waits for "Jetzt"
+//                            advance waits for "Jetzt" (the user has not
+//                            turned to the prompter yet)
 //   MemoryWhilePageShows     proportional memory (PSS) of the resident side
 //                            (this program), the player and the engine's
 //                            processes while a bundled page shows
@@ -304,7 +306,10 @@ void JetztToPaint(benchmark::State& State, bool Prestarted)
             if (Prestarted) {
                 p.Prestart();
                 WaitUntil([&] { return p.IsReady(); }, 30000);
-                Idle(3000); // the prompter is on screen
+                Idle(2000); // the prompter is on screen
+                // The pointer enters the prompter a second before "Jetzt".
+                p.PageSoon();
+                Idle(1000);
             }
             Ms = double(ShowOnce(p));
             return Ms >= 0;

@@ -156,8 +156,12 @@ private:
             // Out of the line's handler: the window runs its own loop.
             QTimer::singleShot(0, this, [this] { Run(); });
         } else if (type == WarmUp && !FShowing) {
-            // The prompter asks: the page, if one comes, shows sooner.
+            // The prompter asks: the page, if one comes, shows sooner. Its
+            // page process waits until the user turns to the prompter.
             SoundStart().Begin();
+            if (IExerciseWebEngine* engine = Engine())
+                engine->Prepare();
+        } else if (type == WarmPage && !FShowing) {
             if (IExerciseWebEngine* engine = Engine())
                 engine->WarmUp();
         } else if (type == Quit) {

@@ -57,6 +57,25 @@ TEST(PrompterTest, StaysOnTopWithoutBorderAndNeverTakesTheFocus)
     EXPECT_EQ(image.pixelColor(1, 140), dlg.palette().color(QPalette::Window));
 }
 
+// The pointer entering the prompter tells that an answer is near, once:
+// the player waiting in advance starts its page process then.
+TEST(PrompterTest, ThePointerEnteringItTellsOnceThatTheUserApproaches)
+{
+    TPrompterDlg dlg;
+    int told = 0;
+    QObject::connect(&dlg, &TPrompterDlg::UserApproaches, [&] { ++told; });
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_EQ(told, 0) << "shown, not yet approached";
+    EXPECT_FALSE(dlg.Approached());
+    QTest::mouseMove(dlg.Button1, QPoint(5, 5));
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(dlg.Approached());
+    QTest::mouseMove(dlg.btnWait, QPoint(5, 5));
+    QTest::mouseMove(dlg.Button1, QPoint(10, 5));
+    EXPECT_EQ(told, 1) << "told once";
+}
+
 TEST(PrompterTest, KindLabelNamesTheDueKindAndBlinksBlackAndRed)
 {
     TPrompterDlg eyes(false);

@@ -214,6 +214,7 @@ void TMainDlg::CreateScheduler()
     // offer's signal: it sounds here.
     FPlayer->OnSignalLost = [this](const QString& SoundFile) { PlaySoundFile(SoundFile); };
     callbacks.PrompterShowing = [this] { FPlayer->Prestart(); };
+    callbacks.PrompterApproached = [this] { FPlayer->PageSoon(); };
     callbacks.PrompterClosed = [this](bool Accepted) {
         if (!Accepted) {
             FPlayer->Discard();

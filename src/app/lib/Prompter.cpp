@@ -250,6 +250,16 @@ void TPrompterDlg::mousePressEvent(QMouseEvent* Event)
     QDialog::mousePressEvent(Event);
 }
 
+bool TPrompterDlg::event(QEvent* Event)
+{
+    // The prompter takes no keyboard: the pointer is the way to it.
+    if (!FApproached && Event->type() == QEvent::Enter) {
+        FApproached = true;
+        emit UserApproaches();
+    }
+    return QDialog::event(Event);
+}
+
 bool TPrompterDlg::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Event->type() == QEvent::MouseButtonPress)

@@ -62,10 +62,20 @@ public:
 
     void btnWaitClick(QPushButton* Sender);
     void btnWaitHoursClick();
+    // The user has turned to the prompter since it showed (the pointer
+    // entered it).
+    bool Approached() const { return FApproached; }
+
+signals:
+    // Once, when the user first turns to the prompter: an answer is near.
+    void UserApproaches();
+
+public:
     void menWait1HourClick(const QString& Caption);
     void Timer1Timer();
 
 protected:
+    bool event(QEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -77,6 +87,7 @@ private:
 
     int FWaitMinutes = 5;
     bool FWaitChosen = false;
+    bool FApproached = false;
     QWidget* FModalFor = nullptr;
     QPointer<QScreen> FScreen; // where it shows
 };

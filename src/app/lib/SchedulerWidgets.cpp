@@ -201,6 +201,8 @@ bool TSchedulerWidgetHost::ExecutePrompter(bool ActivePause, int& WaitMinutes)
         FCallbacks.PrompterShowing();
     TPrompterDlg dlg(ActivePause);
     dlg.SetModalFor(FPrompterOwner);
+    if (FCallbacks.PrompterApproached)
+        QObject::connect(&dlg, &TPrompterDlg::UserApproaches, &dlg, FCallbacks.PrompterApproached);
     History().PrompterShown(ActivePause);
     const bool accepted = dlg.exec() == QDialog::Accepted;
     WaitMinutes = dlg.WaitMinutes();

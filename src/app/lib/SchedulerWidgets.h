@@ -56,6 +56,8 @@ struct TSchedulerCallbacks {
     // Around the prompter (Accepted: "Jetzt"), so the player can start
     // while the user decides.
     std::function<void()> PrompterShowing;
+    // The user turned to the prompter (the pointer entered it).
+    std::function<void()> PrompterApproached;
     std::function<void(bool Accepted)> PrompterClosed;
     // The preference "HoldWhileBusy" (on when not given).
     std::function<bool()> HoldWhileBusy;

@@ -445,19 +445,28 @@ TExerciseWebEngine::~TExerciseWebEngine()
     FSpare.reset();
 }
 
+void TExerciseWebEngine::Prepare()
+{
+    if (!FSpare) {
+        FSpare = std::make_unique<TWebExerciseBrowser>(this, nullptr);
+        FSpareWarm = false;
+    }
+}
+
 void TExerciseWebEngine::WarmUp()
 {
-    if (FSpare)
+    Prepare();
+    if (FSpareWarm)
         return;
-    auto browser = std::make_unique<TWebExerciseBrowser>(this, nullptr);
-    browser->WarmUp();
-    FSpare = std::move(browser);
+    static_cast<TWebExerciseBrowser*>(FSpare.get())->WarmUp();
+    FSpareWarm = true;
 }
 
 std::unique_ptr<IExerciseBrowser> TExerciseWebEngine::CreateBrowser(QWidget* Parent)
 {
     if (FSpare) {
         std::unique_ptr<IExerciseBrowser> b = std::move(FSpare);
+        FSpareWarm = false;
         b->Widget()->setParent(Parent);
         return b;
     }

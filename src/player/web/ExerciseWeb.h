@@ -94,6 +94,8 @@ public:
     // A browser control for the player window. The first one was made (and
     // its engine started) in advance.
     std::unique_ptr<IExerciseBrowser> CreateBrowser(QWidget* Parent) override;
+    // Makes the first browser control in advance, without a page.
+    void Prepare() override;
     // Starts the engine's page process now, so the first page shows fast.
     void WarmUp() override;
 
@@ -103,5 +105,6 @@ private:
     QWebEngineProfile* FProfile = nullptr;
     TExerciseSchemeHandler* FHandler = nullptr;
     TExerciseInterceptor* FInterceptor = nullptr;
-    std::unique_ptr<IExerciseBrowser> FSpare;
+    std::unique_ptr<IExerciseBrowser> FSpare; // a TWebExerciseBrowser
+    bool FSpareWarm = false; // its empty page is loading or there
 };

@@ -25,6 +25,9 @@ public:
     // A browser control for the player window. The first one was made (and
     // its engine started) in advance.
     virtual std::unique_ptr<IExerciseBrowser> CreateBrowser(QWidget* Parent) = 0;
+    // Makes the first browser control in advance, without a page yet (its
+    // page process does not run).
+    virtual void Prepare() = 0;
     // Starts the engine's page process now, so the first page shows fast.
     virtual void WarmUp() = 0;
 };

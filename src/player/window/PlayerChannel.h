@@ -50,6 +50,11 @@ inline const QString Quit = QStringLiteral("quit");
 // Sent to a player started in advance (while the prompter asks): start the
 // browser engine now, a page will probably follow.
 inline const QString WarmUp = QStringLiteral("warmup");
+// Sent to it when the user turns to the prompter (the pointer enters it):
+// start the engine's page process now, "Jetzt" is near.
+// Until then the prompter may wait long, and the page process is the
+// largest part of a player in advance.
+inline const QString WarmPage = QStringLiteral("warmpage");
 
 // The longest title and text of an exercise that go over the line (a
 // sidecar file may hold anything); longer ones are cut. With the paths this

@@ -137,6 +137,15 @@ bool TPlayerProcess::Start(const QStringList& ExtraArguments)
     return true;
 }
 
+void TPlayerProcess::PageSoon()
+{
+    if (!FChannel || FExecuting || FPageSoon)
+        return;
+    FPageSoon = true;
+    if (FReady)
+        FChannel->Send({ { QStringLiteral("type"), WarmPage } });
+}
+
 bool TPlayerProcess::AttachLine(QIODevice* Line)
 {
     if (FProcess || FChannel || !Line)
@@ -148,6 +157,7 @@ bool TPlayerProcess::AttachLine(QIODevice* Line)
 void TPlayerProcess::ConnectLine(QIODevice* Line)
 {
     FReady = false;
+    FPageSoon = false;
     FWindowClosed = false;
     FChannel = new TPlayerChannel(Line, this);
     connect(FChannel, &TPlayerChannel::MessageReceived, this, &TPlayerProcess::OnMessage);
@@ -188,8 +198,11 @@ void TPlayerProcess::OnMessage(const QJsonObject& Message)
             FStartTimer->deleteLater();
         FWatchdog->start();
         // Started in advance: the browser engine starts meanwhile.
-        if (!FExecuting)
+        if (!FExecuting) {
             FChannel->Send({ { QStringLiteral("type"), WarmUp } });
+            if (FPageSoon)
+                FChannel->Send({ { QStringLiteral("type"), WarmPage } });
+        }
         emit Ready();
         return;
     }

@@ -85,6 +85,10 @@ public:
     // that is already running instead of starting one; the line's rules and
     // time limits are the same. False when a player is already on hand.
     bool AttachLine(QIODevice* Line);
+    // The user turns to the prompter: a player started in advance starts
+    // its page process now (at once, or as soon as it has reported in).
+    // Nothing happens when no player waits in advance.
+    void PageSoon();
     // Ends a player that was started but not used.
     void Discard();
     bool IsRunning() const;
@@ -133,6 +137,7 @@ private:
     std::unique_ptr<QProcess> FProcess;
     TPlayerChannel* FChannel = nullptr;
     bool FReady = false;
+    bool FPageSoon = false; // the page process was asked for (sent once the player reports in)
     // The signal the player was started with, until it reports in.
     QString FSignalFile;
     QElapsedTimer FSignalSince;

@@ -100,6 +100,37 @@ TEST_F(PlayerProcess, StartedInAdvanceItIsReadyWhenTheExerciseComes)
     EXPECT_EQ(Process.Execute(*First, Settings), TPlayerProcess::prClosed);
 }
 
+// Started in advance, the player hears "warmup" when it reports in, and
+// "warmpage" once the user turns to the prompter: at once when it has
+// reported in, right after "warmup" when that comes later; once only.
+TEST_F(PlayerProcess, ThePageProcessIsAskedForWhenTheUserTurnsToThePrompter)
+{
+    for (const bool beforeHello : { true, false }) {
+        SCOPED_TRACE(beforeHello ? "before the player reported in" : "after");
+        const TPipeLine line = MakePipeLine();
+        ASSERT_TRUE(line.Left && line.Right);
+        TPlayerChannel player(line.Right.get());
+        QStringList heard;
+        QObject::connect(&player, &TPlayerChannel::MessageReceived, [&](const QJsonObject& m) {
+            const QString type = m.value(QLatin1String("type")).toString();
+            heard << type;
+            if (type == PlayerProtocol::Show)
+                player.Send({ { QStringLiteral("type"), PlayerProtocol::Closed } });
+        });
+        Process.PageSoon(); // no player on hand: nothing
+        ASSERT_TRUE(Process.AttachLine(line.Left.get()));
+        if (beforeHello)
+            Process.PageSoon();
+        player.Send({ { QStringLiteral("type"), PlayerProtocol::Hello } });
+        ASSERT_TRUE(WaitUntil([&] { return Process.IsReady(); }));
+        Process.PageSoon();
+        Process.PageSoon();
+        ASSERT_TRUE(WaitUntil([&] { return heard.size() >= 2; }));
+        EXPECT_EQ(Process.Execute(*First, Settings), TPlayerProcess::prClosed);
+        EXPECT_EQ(heard, QStringList({ "warmup", "warmpage", "show" }));
+    }
+}
+
 TEST_F(PlayerProcess, AnUnusedPlayerIsEnded)
 {
     Process.Arguments = { QStringLiteral("wait") };

@@ -179,6 +179,36 @@ TEST_F(PlayerFocusXvfb, EscapeWithoutAClickWhileAnotherProgramHadTheKeyboard)
     EXPECT_FALSE(keys.contains("KeyPress")) << "the key went to the other program:\n" << keys.toStdString();
 }
 
+// Started in advance while the prompter asks, the player makes its engine
+// ready; the engine's page process (the largest part of it) starts only
+// when the user turns to the prompter, and the page then comes as before.
+TEST_F(PlayerFocusXvfb, InAdvanceThePageProcessStartsWhenTheUserTurnsToThePrompter)
+{
+    TPlayerProcess p;
+    p.Program = QStringLiteral(MOVENDO_PLAYER);
+    p.Environment = Env.Environment();
+    p.ShowErrors = false;
+    ASSERT_TRUE(p.Prestart());
+    ASSERT_TRUE(WaitUntil([&] { return p.IsReady(); }, 60000)) << "the player did not report in";
+    const qint64 pid = p.PlayerPid();
+    ASSERT_TRUE(WaitUntil([&] { return MappedFiles(pid).contains("movendo-web"); }, 60000)) << "no engine";
+    // A while for a page process that should not come.
+    EXPECT_FALSE(WaitUntil([&] { return PageProcesses(pid) > 0; }, 2000))
+        << "a page process before the user turned to the prompter";
+    p.PageSoon();
+    EXPECT_TRUE(WaitUntil([&] { return PageProcesses(pid) > 0; }, 60000)) << "no page process";
+    bool painted = false;
+    QObject::connect(&p, &TPlayerProcess::Painted, &p, [&] {
+        painted = true;
+        QTimer::singleShot(0, &p, [&] { p.Close(); });
+    });
+    QTimer::singleShot(60000, &p, [&p] { p.Close(); });
+    TSettings s;
+    const auto page = BundledPage();
+    EXPECT_EQ(p.Execute(*page, s), TPlayerProcess::prClosed);
+    EXPECT_TRUE(painted);
+}
+
 TEST_F(PlayerFocusXvfb, PictureExerciseShowsWithoutTheEngine)
 {
     const QString picture = GreenPicture(Env.Dir);

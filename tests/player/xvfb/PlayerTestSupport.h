@@ -248,7 +248,8 @@ inline void Linger(int Ms)
 
 // Kilobytes of proportional memory (PSS) of a process and all processes
 // below it (the player with the engine's processes).
-inline qint64 ProcessTreePssKb(qint64 Pid)
+// Pid and every process below it.
+inline QList<qint64> ProcessTree(qint64 Pid)
 {
     QMultiMap<qint64, qint64> children;
     for (const QString& d : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -260,16 +261,37 @@ inline qint64 ProcessTreePssKb(qint64 Pid)
         const QByteArray stat = f.readAll();
         children.insert(stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(1).toLongLong(), pid);
     }
-    qint64 kb = 0;
+    QList<qint64> tree;
     QList<qint64> todo { Pid };
     while (!todo.isEmpty()) {
         const qint64 p = todo.takeFirst();
+        tree << p;
+        todo << children.values(p);
+    }
+    return tree;
+}
+
+inline qint64 ProcessTreePssKb(qint64 Pid)
+{
+    qint64 kb = 0;
+    for (const qint64 p : ProcessTree(Pid)) {
         QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(p));
         if (f.open(QIODevice::ReadOnly))
             for (const QByteArray& line : f.readAll().split('\n'))
                 if (line.startsWith("Pss:"))
                     kb += line.mid(4).trimmed().split(' ').value(0).toLongLong();
-        todo << children.values(p);
     }
     return kb;
+}
+
+// The engine's page processes below Pid.
+inline int PageProcesses(qint64 Pid)
+{
+    int n = 0;
+    for (const qint64 p : ProcessTree(Pid)) {
+        QFile f(QStringLiteral("/proc/%1/cmdline").arg(p));
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains("--type=renderer"))
+            ++n;
+    }
+    return n;
 }
