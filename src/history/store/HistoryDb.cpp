@@ -199,11 +199,12 @@ TWriteResult WriteOnce(const TWriteJob& Job)
     if (Job.Check) {
         // A damaged file shows here, before anything is added to it.
         TQuery q(db);
-        if (!q.Exec(QStringLiteral("PRAGMA quick_check")) || !q.Next())
-            return Fail(r, q.Error().IsValid() ? q.Error() : TSqlError { 11, QStringLiteral("quick_check") });
-        if (q.Text(0) != QLatin1String("ok")) {
+        if (!q.Exec(QStringLiteral("PRAGMA quick_check")))
+            return Fail(r, q.Error());
+        const QString check = q.Next() ? q.Text(0) : QString();
+        if (check != QLatin1String("ok")) {
             r.Failure = hfCorrupt;
-            r.ErrorText = q.Text(0);
+            r.ErrorText = check;
             return r;
         }
         q.Finish();

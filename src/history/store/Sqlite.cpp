@@ -15,7 +15,6 @@ struct TApi {
     decltype(&sqlite3_open_v2) Open;
     decltype(&sqlite3_close_v2) Close;
     decltype(&sqlite3_busy_timeout) BusyTimeout;
-    decltype(&sqlite3_errcode) ErrCode;
     decltype(&sqlite3_errmsg) ErrMsg;
     decltype(&sqlite3_errstr) ErrStr;
     decltype(&sqlite3_prepare_v2) Prepare;
@@ -28,7 +27,6 @@ struct TApi {
     decltype(&sqlite3_column_int64) ColumnInt64;
     decltype(&sqlite3_column_text) ColumnText;
     decltype(&sqlite3_column_bytes) ColumnBytes;
-    decltype(&sqlite3_column_type) ColumnType;
     decltype(&sqlite3_last_insert_rowid) LastInsertRowId;
     decltype(&sqlite3_changes) Changes;
 };
@@ -59,14 +57,13 @@ bool Acquire(QString& Error)
 #endif
     TApi& a = gApi;
     const bool ok = lib->load() && Resolve(*lib, "sqlite3_open_v2", a.Open) && Resolve(*lib, "sqlite3_close_v2", a.Close)
-        && Resolve(*lib, "sqlite3_busy_timeout", a.BusyTimeout) && Resolve(*lib, "sqlite3_errcode", a.ErrCode)
-        && Resolve(*lib, "sqlite3_errmsg", a.ErrMsg) && Resolve(*lib, "sqlite3_errstr", a.ErrStr)
+        && Resolve(*lib, "sqlite3_busy_timeout", a.BusyTimeout) && Resolve(*lib, "sqlite3_errmsg", a.ErrMsg)
+        && Resolve(*lib, "sqlite3_errstr", a.ErrStr)
         && Resolve(*lib, "sqlite3_prepare_v2", a.Prepare) && Resolve(*lib, "sqlite3_finalize", a.Finalize)
         && Resolve(*lib, "sqlite3_reset", a.Reset) && Resolve(*lib, "sqlite3_bind_int64", a.BindInt64)
         && Resolve(*lib, "sqlite3_bind_text", a.BindText) && Resolve(*lib, "sqlite3_bind_null", a.BindNull)
         && Resolve(*lib, "sqlite3_step", a.Step) && Resolve(*lib, "sqlite3_column_int64", a.ColumnInt64)
         && Resolve(*lib, "sqlite3_column_text", a.ColumnText) && Resolve(*lib, "sqlite3_column_bytes", a.ColumnBytes)
-        && Resolve(*lib, "sqlite3_column_type", a.ColumnType)
         && Resolve(*lib, "sqlite3_last_insert_rowid", a.LastInsertRowId) && Resolve(*lib, "sqlite3_changes", a.Changes);
     if (!ok) {
         Error = QStringLiteral("Die SQLite-Bibliothek kann nicht geladen werden: %1").arg(lib->errorString());
@@ -277,8 +274,6 @@ QString TQuery::Text(int Column) const
     const auto* text = reinterpret_cast<const char*>(gApi.ColumnText(FStmt, Column));
     return text ? QString::fromUtf8(text, gApi.ColumnBytes(FStmt, Column)) : QString();
 }
-
-bool TQuery::IsNull(int Column) const { return !FOnRow || gApi.ColumnType(FStmt, Column) == SQLITE_NULL; }
 
 void TQuery::Finish()
 {

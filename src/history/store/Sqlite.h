@@ -29,7 +29,6 @@ public:
 
     // A writer that holds the file gets two seconds to finish.
     bool Open();
-    bool IsOpen() const { return FDb != nullptr; }
     // Runs one statement that gives no rows.
     bool Exec(const QString& Sql);
     const TSqlError& Error() const { return FError; }
@@ -69,7 +68,6 @@ public:
     // The current row's columns, from 0.
     qint64 Int(int Column) const;
     QString Text(int Column) const;
-    bool IsNull(int Column) const;
     // Ends the statement's run, so that it holds no lock.
     void Finish();
     const TSqlError& Error() const { return FError; }
