@@ -204,9 +204,14 @@ void SetSeries(benchmark::State& State, const QString& Prefix, QList<double> Val
 
 // PSS of this program, the player and everything below it; and the
 // written private memory of the player and the engine (which, unlike PSS,
-// does not move with other programs that map the same libraries).
+// does not move with other programs that map the same libraries). The
+// player's and the engine's PSS is also split by kind: pages of files
+// (libraries, fonts: clean, given back by the system at need), anonymous
+// pages (heaps, frames, relocated library data) and shared memory (the
+// page's tiles and frames passed between the processes).
 struct TMemory {
     qint64 Resident = 0, Player = 0, Engine = 0, PlayerPrivate = 0, EnginePrivate = 0;
+    qint64 File = 0, Anon = 0, Shmem = 0;
     int Processes = 0;
     qint64 Total() const { return Resident + Player + Engine; }
 };
@@ -223,25 +228,36 @@ TMemory MeasureMemory(qint64 PlayerPid)
         m.Engine += PssKb(c);
         m.EnginePrivate += DirtyKb(c);
     }
+    for (qint64 p : QList<qint64> { PlayerPid } + children) {
+        m.File += Rollup(p, { "Pss_File:" });
+        m.Anon += Rollup(p, { "Pss_Anon:" });
+        m.Shmem += Rollup(p, { "Pss_Shmem:" });
+    }
     return m;
 }
 
 // The memory counters of one player: medians and ranges over the rounds.
 void SetMemoryCounters(benchmark::State& State, const QString& Label, const QList<TMemory>& M)
 {
-    QList<double> total, resident, player, engine, priv;
+    QList<double> total, resident, player, engine, priv, file, anon, shmem;
     for (const TMemory& m : M) {
         total << double(m.Total()) / 1024;
         resident << double(m.Resident) / 1024;
         player << double(m.Player) / 1024;
         engine << double(m.Engine) / 1024;
         priv << double(m.PlayerPrivate + m.EnginePrivate) / 1024;
+        file << double(m.File) / 1024;
+        anon << double(m.Anon) / 1024;
+        shmem << double(m.Shmem) / 1024;
     }
     SetSeries(State, Label + QStringLiteral("total_MB"), total);
     SetSeries(State, Label + QStringLiteral("resident_MB"), resident);
     SetSeries(State, Label + QStringLiteral("player_MB"), player);
     SetSeries(State, Label + QStringLiteral("engine_MB"), engine);
     SetSeries(State, Label + QStringLiteral("player_engine_dirty_MB"), priv);
+    SetSeries(State, Label + QStringLiteral("player_engine_file_MB"), file);
+    SetSeries(State, Label + QStringLiteral("player_engine_anon_MB"), anon);
+    SetSeries(State, Label + QStringLiteral("player_engine_shmem_MB"), shmem);
     if (!M.isEmpty())
         State.counters[(Label + QStringLiteral("processes")).toStdString()] = M.constLast().Processes;
 }
