@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonObject>
+#include <QPixmapCache>
 #include <QTimer>
 
 #include <utility>
@@ -24,11 +26,14 @@ using namespace PlayerProtocol;
 
 namespace {
 
-// The heap's free pages (of every thread's arena) back to the system. The
-// resident program rests for hours after an exercise: what the exercise
-// freed should not stay in its memory.
+// What the exercise left behind back to the system. The resident program
+// rests for hours after an exercise: the pictures the style drew for the
+// prompter's buttons (drawn again when next needed) and the heap's free
+// pages (of every thread's arena) should not stay in its memory.
 void ReleaseFreedMemory()
 {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QPixmapCache::clear();
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
@@ -42,7 +47,6 @@ TPlayerProcess::TPlayerProcess(QObject* Parent)
     Program = FindHelperProgram(QStringLiteral("movendo-player"));
     FReleaseMemory = new QTimer(this);
     FReleaseMemory->setSingleShot(true);
-    FReleaseMemory->setInterval(20000);
     connect(FReleaseMemory, &QTimer::timeout, this, [this] {
         if (!FExecuting && !FProcess && !FChannel)
             ReleaseFreedMemory();
@@ -421,5 +425,5 @@ void TPlayerProcess::Cleanup()
     FSignalFile.clear();
     FWatchdog->stop();
     FLastHeard.invalidate();
-    FReleaseMemory->start();
+    FReleaseMemory->start(ReleaseMemoryMs);
 }

@@ -55,6 +55,9 @@ public:
     // A player that has not been heard of for this long has hung: it is
     // ended and counts as failed.
     int HangTimeoutMs = 30000;
+    // This long after a player has gone (and none is on hand again), what
+    // the exercise left in this program goes back to the system.
+    int ReleaseMemoryMs = 20000;
     // Show the German message when the player fails (once per failure).
     bool ShowErrors = true;
 

@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QTimer>
 #include <QtEndian>
 
@@ -142,6 +144,29 @@ TEST_F(PlayerProcess, AnUnusedPlayerIsEnded)
     EXPECT_FALSE(Process.IsRunning());
     // Ended within its grace period (and reaped).
     EXPECT_TRUE(WaitUntil([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 8000));
+}
+
+// A while after the player has gone, what the exercise left in this
+// program is let go: the style's pictures drawn for the prompter among it
+// (drawn again when next needed); not while a player is on hand again.
+TEST_F(PlayerProcess, WhatTheExerciseLeftIsLetGoAWhileAfterThePlayerHasGone)
+{
+    Process.ReleaseMemoryMs = 100;
+    Process.Arguments = { QStringLiteral("close") };
+    const QString key = QStringLiteral("prompter-button");
+    const auto cached = [&] {
+        QPixmap p;
+        return QPixmapCache::find(key, &p);
+    };
+    QPixmapCache::insert(key, QPixmap(8, 8));
+    EXPECT_EQ(Process.Execute(*First, Settings), TPlayerProcess::prClosed);
+    EXPECT_TRUE(Process.Prestart());
+    ASSERT_TRUE(WaitUntil([&] { return Process.IsReady(); }));
+    WaitUntil([] { return false; }, 400);
+    EXPECT_TRUE(cached());
+
+    Process.Discard();
+    EXPECT_TRUE(WaitUntil([&] { return !cached(); }));
 }
 
 // Started for an offer with its signal: a player that fails before it

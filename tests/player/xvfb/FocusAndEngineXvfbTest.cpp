@@ -253,8 +253,9 @@ TEST_F(PlayerFocusXvfb, WithoutAGraphicsDeviceNoOpenGLIsLoaded)
             EXPECT_FALSE(maps.contains(library)) << library << " is loaded";
         // Nor does a PNG picture, or the window's own, load the picture
         // plugins.
-        if (e == still.get())
+        if (e == still.get()) {
             EXPECT_FALSE(maps.contains("/imageformats/")) << "a picture plugin is loaded";
+        }
     }
 }
 
