@@ -1,7 +1,9 @@
 #pragma once
 // A virtual X server of the test's own. Xvfb picks a free display number
 // itself and reports it (-displayfd), so servers that start at the same
-// time never race for one number as "xvfb-run -a" can.
+// time never race for one number as "xvfb-run -a" can. It does not reset
+// when its last client goes (-noreset): a busy machine could otherwise
+// turn the next connection away while the server starts over.
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -28,7 +30,7 @@ public:
     {
         FProcess.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
             QStringList { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp") }
+                QStringLiteral("tcp"), QStringLiteral("-noreset") }
                 + Arguments);
         if (!FProcess.waitForStarted(30000))
             return false;
