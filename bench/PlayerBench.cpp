@@ -54,6 +54,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMap>
 #include <QPixmap>
 #include <QScreen>
@@ -91,25 +92,34 @@ void Idle(int Ms)
     WaitUntil([] { return false; }, Ms);
 }
 
-// Kilobytes of a field of /proc/<pid>/smaps_rollup (summed for several).
-qint64 Rollup(qint64 Pid, std::initializer_list<const char*> Fields)
+// The fields of /proc/<pid>/smaps_rollup (kilobytes by name, "Pss" and so
+// on), read at once.
+QHash<QByteArray, qint64> RollupFields(qint64 Pid)
 {
+    QHash<QByteArray, qint64> fields;
     QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(Pid));
     if (!f.open(QIODevice::ReadOnly))
-        return 0;
+        return fields;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            fields.insert(line.left(colon), line.mid(colon + 1).trimmed().split(' ').value(0).toLongLong());
+    }
+    return fields;
+}
+
+// Kilobytes of fields of /proc/<pid>/smaps_rollup, summed.
+qint64 Rollup(qint64 Pid, std::initializer_list<const char*> Fields)
+{
+    const QHash<QByteArray, qint64> fields = RollupFields(Pid);
     qint64 kb = 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        for (const char* field : Fields)
-            if (line.startsWith(field))
-                kb += line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
+    for (const char* field : Fields)
+        kb += fields.value(QByteArray(field).chopped(1));
     return kb;
 }
 
 qint64 PssKb(qint64 Pid) { return Rollup(Pid, { "Pss:" }); }
 qint64 PrivateKb(qint64 Pid) { return Rollup(Pid, { "Private_Clean:", "Private_Dirty:" }); }
-// Written pages only this process has: unlike its private memory as a
-// whole, this does not shrink when another program maps the same files.
-qint64 DirtyKb(qint64 Pid) { return Rollup(Pid, { "Private_Dirty:" }); }
 
 // All processes below Pid.
 QList<qint64> Descendants(qint64 Pid)
@@ -220,18 +230,15 @@ TMemory MeasureMemory(qint64 PlayerPid)
 {
     TMemory m;
     m.Resident = PssKb(QCoreApplication::applicationPid());
-    m.Player = PssKb(PlayerPid);
-    m.PlayerPrivate = DirtyKb(PlayerPid);
     const QList<qint64> children = Descendants(PlayerPid);
     m.Processes = int(children.size()) + 2;
-    for (qint64 c : children) {
-        m.Engine += PssKb(c);
-        m.EnginePrivate += DirtyKb(c);
-    }
     for (qint64 p : QList<qint64> { PlayerPid } + children) {
-        m.File += Rollup(p, { "Pss_File:" });
-        m.Anon += Rollup(p, { "Pss_Anon:" });
-        m.Shmem += Rollup(p, { "Pss_Shmem:" });
+        const QHash<QByteArray, qint64> f = RollupFields(p);
+        (p == PlayerPid ? m.Player : m.Engine) += f.value("Pss");
+        (p == PlayerPid ? m.PlayerPrivate : m.EnginePrivate) += f.value("Private_Dirty");
+        m.File += f.value("Pss_File");
+        m.Anon += f.value("Pss_Anon");
+        m.Shmem += f.value("Pss_Shmem");
     }
     return m;
 }

@@ -62,6 +62,8 @@ public:
 
     void btnWaitClick(QPushButton* Sender);
     void btnWaitHoursClick();
+    void menWait1HourClick(const QString& Caption);
+    void Timer1Timer();
     // The user has turned to the prompter since it showed (the pointer
     // entered it).
     bool Approached() const { return FApproached; }
@@ -69,10 +71,6 @@ public:
 signals:
     // Once, when the user first turns to the prompter: an answer is near.
     void UserApproaches();
-
-public:
-    void menWait1HourClick(const QString& Caption);
-    void Timer1Timer();
 
 protected:
     bool event(QEvent* Event) override;

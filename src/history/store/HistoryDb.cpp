@@ -191,10 +191,9 @@ TWriteResult WriteOnce(const TWriteJob& Job)
         r.ErrorText = error;
         return r;
     }
-    TConnection c(Job.FileName, false);
-    if (!c.Open())
-        return Fail(r, c.Error());
-    TConnection& db = c;
+    TConnection db(Job.FileName, false);
+    if (!db.Open())
+        return Fail(r, db.Error());
     TSqlError e;
     if (Job.Check) {
         // A damaged file shows here, before anything is added to it.
