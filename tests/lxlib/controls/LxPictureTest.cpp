@@ -57,6 +57,12 @@ TEST(LxPicture, PicturesAreReadByTheReaderTheirFirstBytesAskFor)
         { "Bild.png", png, 16 },
         { "Bild.PNG", png, 16 },
         { "abgeschnitten.png", png.left(40), 0 },
+        // Its header claims 60000 by 60000 pixels (some 13 GiB): refused
+        // before anything that size is made.
+        { "riesig.png",
+            QByteArray::fromHex("89504e470d0a1a0a0000000d494844520000ea600000ea60080600000080d275420000000c4944415478"
+                                "9c6360a00c000000400001b7347cef0000000049454e44ae426082"),
+            0 },
         { "fehlt.png", "-", 0 },
         // Told by its first bytes, not by its name.
         { "falsch.jpg", png, 16 },
